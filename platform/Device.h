@@ -1,0 +1,57 @@
+// The device: a host directory that holds the handheld's file system, and in
+// its hidden folder ".zento" the registry, the window station and the
+// device's settings (screen size, density, installed code pages).
+//
+// Device paths are written with backslashes from the device root
+// ("\Program Files\Quorvel\Tavrex\Tavrex.exe"). Looking one up ignores case as
+// the handheld does; components that do not exist yet keep the case given.
+// No device path, however it is built ("..", links, absolute host paths),
+// maps to a host path outside the device root.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct ScreenSettings {
+    int width = 240;
+    int height = 320;
+    int dpiX = 96;
+    int dpiY = 96;
+};
+
+class Device {
+public:
+    // The device root: explicitRoot when given, else $ZENTO_DEVICE, else
+    // $XDG_DATA_HOME/zento/device (~/.local/share when XDG_DATA_HOME is unset).
+    // The root and its hidden folder are created when missing.
+    static std::optional<Device> locate(const std::filesystem::path& explicitRoot = {});
+
+    // The device of this process, located on first use.
+    static Device& current();
+    static void setCurrent(const Device&);
+
+    const std::filesystem::path& root() const { return m_root; }
+    std::filesystem::path stateFolder() const { return m_root / ".zento"; }
+
+    // Host path for a device path, following existing components without
+    // regard to case. None when the path would leave the device root.
+    std::optional<std::filesystem::path> hostPath(std::u16string_view devicePath) const;
+    // Device path ("\...") for a host path inside the device, or none.
+    std::optional<std::u16string> devicePath(const std::filesystem::path& hostPath) const;
+
+    ScreenSettings screen() const;
+    bool setScreen(const ScreenSettings&);
+    std::vector<int> installedCodePages() const;
+    bool setInstalledCodePages(const std::vector<int>&);
+
+private:
+    explicit Device(std::filesystem::path root) : m_root(std::move(root)) {}
+    std::filesystem::path m_root;
+};
+
+} // namespace platform

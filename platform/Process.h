@@ -1,0 +1,45 @@
+// Programs and modules. Programs live on the device as on the handheld; a
+// program started from a device path reports that device path as its module
+// file name, a program run from outside the device reports its host path.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Records how this program was started (argv[0]); call once from main.
+void setProgramPath(std::string_view argv0);
+// The module file name of this program: a device path when the program was
+// started from the device, else its host path.
+std::u16string moduleFileName();
+
+// The shell's "open" verb: starts the program at path (a device path, or a
+// host path outside the device) with a command line, not waiting for it.
+// False when the program file does not exist or cannot be started.
+bool shellOpen(std::u16string_view program, std::u16string_view commandLine);
+
+// Splits a command line at spaces; a double-quoted part keeps its spaces.
+std::vector<std::u16string> splitCommandLine(std::u16string_view commandLine);
+// Joins arguments with single spaces, quoting any argument that holds a space.
+std::u16string joinCommandLine(const std::vector<std::u16string>& arguments);
+
+// Modules loaded by file name at run time (dlopen), freed by the destructor.
+class Module {
+public:
+    static Module load(std::string_view fileName);
+    Module() = default;
+    Module(Module&&) noexcept;
+    Module& operator=(Module&&) noexcept;
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+    ~Module();
+    explicit operator bool() const { return m_handle != nullptr; }
+    void* symbol(std::string_view name) const;
+
+private:
+    void* m_handle = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,21 @@
+// The trace for people and tests. With ZENTO_TRACE=FILE every process appends
+// one tab-separated line per event, each with a single write so that lines of
+// several processes never mix:
+//   msg  CLASS  MESSAGE  WPARAM  LPARAM   (WM_CLOSE, WM_COMMAND, WM_USER and up,
+//                                          reaching a top-level window's procedure)
+//   box  CAPTION  TEXT  ANSWER            (every message box)
+//   exec PROGRAM  ARGS                    (every program started)
+// In texts a tab, a newline and a backslash are written as \t, \n and \\.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform::trace {
+
+bool enabled();
+void message(std::u16string_view windowClass, uint32_t message, int64_t wParam, int64_t lParam);
+void messageBox(std::u16string_view caption, std::u16string_view text, std::string_view answer);
+void exec(std::u16string_view program, std::u16string_view arguments);
+
+} // namespace platform::trace

@@ -1,0 +1,146 @@
+// Windows and messages.
+//
+// A window belongs to the process that created it and is served by that
+// process's message loop. Handles are numbers that are unique on the device
+// and even, so that a handle with its lowest bit set (the form that also
+// brings a window's last pop-up forward) names the same window.
+//
+// Top-level windows are known to the whole device through its window station:
+// another process finds them by class or title, shows them, brings them to the
+// foreground, and sends (waiting for the answer) or posts messages to them.
+// Only one top-level window of a class exists on a device at a time.
+//
+// The loop of a thread retrieves, in this order: messages sent from other
+// threads or processes (dispatched at once, inside getMessage), posted
+// messages in the order they were posted, then WM_TIMER for due timers.
+// Modal loops (message boxes, dialogs) run the same loop nested.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using WindowHandle = uint64_t; // 0 is no window
+
+struct Message {
+    WindowHandle window = 0;
+    uint32_t id = 0;
+    int64_t wParam = 0;
+    int64_t lParam = 0;
+};
+
+using WindowProcedure =
+    std::function<int64_t(WindowHandle, uint32_t message, int64_t wParam, int64_t lParam)>;
+
+struct WindowClass {
+    std::u16string name;
+    WindowProcedure procedure;
+    uint32_t background = 0xFFFFFF; // RGB
+};
+
+// Window styles (the handheld's bits).
+enum : uint32_t {
+    WS_CHILD = 0x40000000,
+    WS_VISIBLE = 0x10000000,
+    WS_CLIPSIBLINGS = 0x04000000,
+    WS_BORDER = 0x00800000,
+};
+
+constexpr int kDefaultPosition = INT32_MIN; // CW_USEDEFAULT
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+struct WindowCreation {
+    std::u16string className;
+    std::u16string title;
+    uint32_t style = 0;
+    Rect rect{kDefaultPosition, kDefaultPosition, kDefaultPosition, kDefaultPosition};
+    WindowHandle parent = 0;
+    int controlId = 0;
+};
+
+enum class ShowCommand { Hide = 0, ShowNormal = 1, Show = 5 };
+
+// What a window says of itself, for the screen and for tests.
+struct WindowDescription {
+    WindowHandle handle = 0;
+    std::u16string className;
+    std::u16string title;
+    uint32_t style = 0;
+    Rect rect;
+    bool visible = false;
+    int controlId = 0;
+    std::vector<WindowDescription> children;
+};
+
+// A top-level window as the window station lists it.
+struct StationWindow {
+    WindowHandle handle = 0;
+    std::u16string className;
+    std::u16string title;
+    int pid = 0;
+};
+
+bool registerWindowClass(WindowClass);
+// Fails (0) when the class is not registered in this process, or when it
+// would be a second top-level window of a class on the device.
+WindowHandle createWindow(const WindowCreation&);
+bool destroyWindow(WindowHandle);
+bool isWindow(WindowHandle);
+
+// Finds a top-level window on the device by class, by title, or both.
+WindowHandle findWindow(std::optional<std::u16string_view> className,
+                        std::optional<std::u16string_view> title);
+std::vector<StationWindow> stationWindows();
+
+bool showWindow(WindowHandle, ShowCommand);
+bool setForegroundWindow(WindowHandle);
+WindowHandle foregroundWindow();
+bool setWindowText(WindowHandle, std::u16string_view);
+std::u16string windowText(WindowHandle);
+std::u16string windowClassName(WindowHandle);
+WindowHandle parentWindow(WindowHandle);
+bool moveWindow(WindowHandle, const Rect&);
+std::optional<WindowDescription> describeWindow(WindowHandle);
+
+// Sends and waits for the procedure's answer (0 when the window is gone).
+int64_t sendMessage(WindowHandle, uint32_t message, int64_t wParam, int64_t lParam);
+// Queues the message for the window's loop; false when the window is gone.
+bool postMessage(WindowHandle, uint32_t message, int64_t wParam, int64_t lParam);
+// Queues a message for this thread's loop from any thread of this process.
+void postQuitMessage(int exitCode);
+
+// Waits for the next message of this thread; false on WM_QUIT, whose wParam
+// is then in message.wParam.
+bool getMessage(Message&);
+// Takes a message when one is waiting; never blocks.
+bool peekMessage(Message&);
+int64_t dispatchMessage(const Message&);
+int64_t defaultWindowProcedure(WindowHandle, uint32_t message, int64_t wParam, int64_t lParam);
+
+bool setTimer(WindowHandle, uintptr_t timerId, uint32_t milliseconds);
+bool killTimer(WindowHandle, uintptr_t timerId);
+
+// Accelerators turn key messages into WM_COMMAND for a window.
+struct Accelerator {
+    uint32_t key = 0;       // virtual key code
+    uint32_t modifiers = 0; // kControl, kShift, kAlt
+    uint16_t command = 0;
+    enum : uint32_t { kShift = 1, kControl = 2, kAlt = 4 };
+};
+using AcceleratorTable = std::vector<Accelerator>;
+bool translateAccelerator(WindowHandle, const AcceleratorTable&, const Message&);
+
+// Runs a nested loop until done() answers true or WM_QUIT arrives (which is
+// put back for the outer loop). Message boxes and dialogs wait in it.
+void runModalLoop(const std::function<bool()>& done);
+
+} // namespace platform

@@ -1,0 +1,34 @@
+// zento: the command-line tool for a device (its registry, its windows, its
+// programs and its titles). Exit code 0 on success, 1 with a message on
+// standard error when what a subcommand names does not exist.
+
+#include "tools/zento/Commands.h"
+
+#include "platform/Device.h"
+#include "platform/Process.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    platform::setProgramPath(argv[0]);
+    CLI::App app{"zento: look at and steer a device of the Quorvel reader"};
+    app.require_subcommand(1);
+    std::string deviceRoot;
+    app.add_option("--device", deviceRoot, "device root (else $ZENTO_DEVICE, else $XDG_DATA_HOME/zento/device)");
+
+    zento::CommandAction chosen;
+    zento::addRegistryCommands(app, chosen);
+    zento::addWindowCommands(app, chosen);
+    zento::addDeviceCommands(app, chosen);
+
+    CLI11_PARSE(app, argc, argv);
+
+    auto device = platform::Device::locate(deviceRoot);
+    if (!device) {
+        std::cerr << "zento: cannot open the device\n";
+        return 1;
+    }
+    platform::Device::setCurrent(*device);
+    return chosen ? chosen() : 1;
+}
