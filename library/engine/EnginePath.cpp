@@ -4,6 +4,8 @@
 
 #include "platform/Text.h"
 
+#include <vector>
+
 namespace engine {
 
 namespace {
@@ -81,6 +83,31 @@ bool isPlainFileName(std::u16string_view name) {
         if (isSeparator(unit) || unit == u':' || unit < 0x20)
             return false;
     return true;
+}
+
+std::u16string collapseDotSegments(std::u16string_view path) {
+    std::vector<std::u16string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find(u'/', start);
+        if (slash == std::u16string_view::npos)
+            slash = path.size();
+        std::u16string_view part = path.substr(start, slash - start);
+        if (part == u"..") {
+            if (!parts.empty() && !parts.back().empty())
+                parts.pop_back();
+        } else if (part != u".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::u16string result;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            result += u'/';
+        result += parts[i];
+    }
+    return result;
 }
 
 } // namespace engine

@@ -26,6 +26,10 @@ std::u16string_view fileNameOf(std::u16string_view path);
 // could climb out once the device resolves it.
 bool isInsideFolder(std::u16string_view path, std::u16string_view folder);
 
+// Removes every "/.." together with the component before it, repeatedly, and
+// every "/." component; a ".." with nothing before it is dropped.
+std::u16string collapseDotSegments(std::u16string_view path);
+
 // Whether name can be one component of a path: not empty, no separator, no
 // drive colon, no control character, and not "." or "..".
 bool isPlainFileName(std::u16string_view name);
