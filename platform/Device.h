@@ -39,11 +39,21 @@ public:
     std::filesystem::path stateFolder() const { return m_root / ".zento"; }
 
     // Host path for a device path, following existing components without
-    // regard to case. None when the path would leave the device root.
+    // regard to case. None when the path would leave the device root, names
+    // the hidden folder, holds a NUL, or passes through a link that points
+    // outside the root or nowhere. "\" is the root itself.
     std::optional<std::filesystem::path> hostPath(std::u16string_view devicePath) const;
+    // Host path of the directory entry a device path names, the entry itself
+    // when it is a link: its folders are confined as in hostPath, its last
+    // component is not followed. Programs are placed on the device as links
+    // to their builds; this is how they are found, started, moved and removed.
+    std::optional<std::filesystem::path> entryPath(std::u16string_view devicePath) const;
     // Device path ("\...") for a host path inside the device, or none.
     std::optional<std::u16string> devicePath(const std::filesystem::path& hostPath) const;
 
+    // Settings kept in ".zento/settings.json"; a missing or damaged file, or
+    // a field out of range, reads as the default. Setters refuse sizes and
+    // densities below 1 and code pages outside 1..65535.
     ScreenSettings screen() const;
     bool setScreen(const ScreenSettings&);
     std::vector<int> installedCodePages() const;
@@ -51,6 +61,9 @@ public:
 
 private:
     explicit Device(std::filesystem::path root) : m_root(std::move(root)) {}
+    std::optional<std::filesystem::path> resolve(std::u16string_view devicePath,
+                                                 bool followLastLink) const;
+    bool isInside(const std::filesystem::path& canonicalPath) const;
     std::filesystem::path m_root;
 };
 

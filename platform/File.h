@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,15 +41,22 @@ private:
     int m_fd = -1;
 };
 
+// True for a file, or a link to a file: a program placed on the device is a
+// link to its build and exists, though File::open refuses what lies outside.
 bool fileExists(std::u16string_view devicePath);
 bool directoryExists(std::u16string_view devicePath);
+// Deletes a file or a link (never what the link points to); not a folder.
 bool deleteFile(std::u16string_view devicePath);
-// Creates one folder; its parent must exist.
+// Creates one folder; its parent must exist. False when the name is taken.
 bool createDirectory(std::u16string_view devicePath);
-// Removes a folder and everything in it without following links.
+// Removes a folder and everything in it without following links: a link is
+// removed as a link, its target untouched. The device root is refused.
 bool removeDirectoryTree(std::u16string_view devicePath);
+// Renames a file, link or folder; false when the new name is already taken.
 bool moveFile(std::u16string_view from, std::u16string_view to);
 
+// The entries of a folder, sorted without regard to case; a link is reported
+// as a link (isDirectory false), whatever it points to.
 struct DirectoryEntry {
     std::u16string name;
     bool isDirectory = false;
@@ -56,7 +64,12 @@ struct DirectoryEntry {
 };
 std::vector<DirectoryEntry> listDirectory(std::u16string_view devicePath);
 
+// None when the file cannot be read or is larger than kLargestWholeFile.
+constexpr uint64_t kLargestWholeFile = uint64_t(1) << 30;
 std::optional<std::vector<std::byte>> readWholeFile(std::u16string_view devicePath);
 bool writeFileReplacing(std::u16string_view devicePath, std::span<const std::byte> bytes);
+// The same for a host path, for the platform's own files in the hidden folder.
+bool writeHostFileReplacing(const std::filesystem::path& hostPath,
+                            std::span<const std::byte> bytes);
 
 } // namespace platform
