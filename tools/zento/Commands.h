@@ -16,5 +16,6 @@ using CommandAction = std::function<int()>;
 void addRegistryCommands(CLI::App& app, CommandAction& chosen);
 void addWindowCommands(CLI::App& app, CommandAction& chosen);
 void addDeviceCommands(CLI::App& app, CommandAction& chosen);
+void addProgramCommands(CLI::App& app, CommandAction& chosen);
 
 } // namespace zento

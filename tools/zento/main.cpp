@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     zento::addRegistryCommands(app, chosen);
     zento::addWindowCommands(app, chosen);
     zento::addDeviceCommands(app, chosen);
+    zento::addProgramCommands(app, chosen);
 
     CLI11_PARSE(app, argc, argv);
 
