@@ -1,6 +1,7 @@
 #include "library/app/CacheCleanup.h"
 
 #include "library/app/ProductRecord.h"
+#include "platform/Device.h"
 #include "platform/File.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -30,13 +31,16 @@ std::u16string asFolder(std::u16string_view path)
     return folder;
 }
 
-// True for the device root however it is written ("\", "\\", "\.\").
-bool isDeviceRoot(std::u16string_view folder)
+// True for the device root however it is written (\, \.\, \Temp\..),
+// and for a folder that is not on the device at all.
+bool isDeviceRootOrOutside(std::u16string_view folder)
 {
-    for (char16_t unit : folder)
-        if (unit != u'\\' && unit != u'/' && unit != u'.')
-            return false;
-    return true;
+    const platform::Device& device = platform::Device::current();
+    auto host = device.hostPath(folder);
+    if (!host)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(*host, device.root(), error) || error;
 }
 
 } // namespace
@@ -47,7 +51,7 @@ void emptyUpdateFolder()
     if (!key)
         return;
     std::u16string folder = key->queryString(u"TempFolder").value_or(u"");
-    if (folder.empty() || isDeviceRoot(folder) || !platform::directoryExists(folder))
+    if (folder.empty() || isDeviceRootOrOutside(folder) || !platform::directoryExists(folder))
         return;
     folder = asFolder(folder);
     for (const auto& entry : platform::listDirectory(folder))
@@ -58,7 +62,7 @@ void emptyUpdateFolder()
 bool clearProductCache(std::u16string_view product, std::u16string_view installPath)
 {
     std::u16string folder = asFolder(installPath);
-    if (isDeviceRoot(folder) || !platform::fileExists(folder + std::u16string(product) + u".act"))
+    if (isDeviceRootOrOutside(folder) || !platform::fileExists(folder + std::u16string(product) + u".act"))
         return false;
     for (std::u16string_view extension : {u".hty", u".bmk", u".cch"})
         platform::deleteFile(folder + std::u16string(product) + std::u16string(extension));

@@ -22,6 +22,8 @@ public:
 
     std::string_view next()
     {
+        if (atEnd())
+            return {};
         size_t end = m_text.find(' ', m_position);
         if (end == std::string_view::npos)
             end = m_text.size();
@@ -34,6 +36,8 @@ public:
     // one, else to the next space.
     std::string_view nextQuoted()
     {
+        if (atEnd())
+            return {};
         if (m_position < m_text.size() && m_text[m_position] == '"') {
             size_t close = m_text.find('"', m_position + 1);
             if (close == std::string_view::npos)

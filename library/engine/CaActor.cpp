@@ -29,6 +29,11 @@ std::optional<std::u16string> CaActor::getName() const
     return m_name;
 }
 
+bool CaActor::hasContentsOrIndexes() const
+{
+    return false;
+}
+
 std::optional<std::u16string> CaActor::getTitleString() const
 {
     return std::nullopt;
@@ -38,7 +43,7 @@ std::optional<std::u16string> CaActor::getTitleString() const
 // named by its folder.
 void CaActor::registerWithDevice(const TitleEnvironment& environment)
 {
-    if (m_directory.size() < 2 || !environment.registerProduct)
+    if (!hasContentsOrIndexes() || m_directory.size() < 2 || !environment.registerProduct)
         return;
     std::u16string_view folder(m_directory.data(), m_directory.size() - 1);
     folder = folder.substr(folder.rfind(u'/') + 1);

@@ -39,6 +39,7 @@ public:
     std::optional<std::u16string> resolveLink(std::u16string_view link, bool extract);
 
 private:
+    bool hasContentsOrIndexes() const;
     void registerWithDevice(const TitleEnvironment&);
 
     std::u16string m_name;
