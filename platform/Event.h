@@ -1,8 +1,9 @@
 // Events for threads and for the device's notifications.
 //
 // An Event is a manual-reset event of this process. A NamedEvent is one the
-// whole device can reach by name; the device's wake-up notification signals
-// every named event registered for it (registerWakeupNotification), which is
+// whole device can reach by name (a FIFO in the window station that every
+// process creating the same name shares, set while it holds a byte); the device's wake-up
+// notification signals every named event registered for it (registerWakeupNotification), which is
 // what `zento wake` does.
 #pragma once
 
@@ -42,8 +43,7 @@ public:
     void reset() override;
 
 private:
-    NamedEvent(int fd, std::string socketPath) : Event(fd), m_socketPath(std::move(socketPath)) {}
-    std::string m_socketPath;
+    explicit NamedEvent(int fd) : Event(fd) {}
 };
 
 // Waits until one of the events is set; returns its position, or -1 on

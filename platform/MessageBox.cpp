@@ -1,0 +1,152 @@
+// Message boxes, answered by the installed presenter, else by the next word
+// of ZENTO_ANSWERS that fits the box's buttons, else by the default button.
+//
+//   buttons (type & 0xF)   answers           default (MB_DEFBUTTONn)
+//   MB_OK                  ok                ok
+//   MB_OKCANCEL            ok, cancel        the nth; the first when n is past the end
+//   MB_YESNO               yes, no
+//   MB_YESNOCANCEL         yes, no, cancel
+//
+// Any other button set is answered as MB_OK. Each box takes one queued word,
+// fitting or not, so the answers of later boxes stay in their places.
+
+#include "platform/MessageBox.h"
+
+#include "platform/Text.h"
+#include "platform/Trace.h"
+
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <span>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+struct Answer {
+    std::string_view word;
+    int id;
+};
+
+constexpr Answer kOk{"ok", IDOK}, kCancel{"cancel", IDCANCEL}, kYes{"yes", IDYES}, kNo{"no", IDNO};
+constexpr Answer kOkButtons[] = {kOk};
+constexpr Answer kOkCancelButtons[] = {kOk, kCancel};
+constexpr Answer kYesNoButtons[] = {kYes, kNo};
+constexpr Answer kYesNoCancelButtons[] = {kYes, kNo, kCancel};
+
+std::span<const Answer> buttonsOf(uint32_t type) {
+    switch (type & 0xF) {
+    case MB_OKCANCEL:
+        return kOkCancelButtons;
+    case MB_YESNO:
+        return kYesNoButtons;
+    case MB_YESNOCANCEL:
+        return kYesNoCancelButtons;
+    default:
+        return kOkButtons;
+    }
+}
+
+const Answer& defaultButton(std::span<const Answer> buttons, uint32_t type) {
+    size_t position = (type >> 8) & 0xF;
+    return position < buttons.size() ? buttons[position] : buttons.front();
+}
+
+std::string trimmedLowerCase(std::string_view word) {
+    size_t first = word.find_first_not_of(" \t");
+    size_t last = word.find_last_not_of(" \t");
+    std::string trimmed(first == std::string_view::npos ? std::string_view{}
+                                                        : word.substr(first, last - first + 1));
+    for (char& c : trimmed)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return trimmed;
+}
+
+class AnswerQueue {
+public:
+    // The next queued word; none when the list is used up or was never given.
+    std::optional<std::string> next() {
+        std::lock_guard lock(m_mutex);
+        if (!m_loaded)
+            load();
+        if (m_words.empty())
+            return std::nullopt;
+        std::string word = std::move(m_words.front());
+        m_words.pop_front();
+        return word;
+    }
+
+    void setPresenter(MessageBoxPresenter presenter) {
+        std::lock_guard lock(m_mutex);
+        m_presenter = std::move(presenter);
+    }
+
+    MessageBoxPresenter presenter() {
+        std::lock_guard lock(m_mutex);
+        return m_presenter;
+    }
+
+private:
+    void load() {
+        m_loaded = true;
+        const char* list = std::getenv("ZENTO_ANSWERS");
+        if (!list || !*list)
+            return;
+        std::string_view rest(list);
+        for (;;) {
+            size_t comma = rest.find(',');
+            m_words.push_back(trimmedLowerCase(rest.substr(0, comma)));
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+
+    std::mutex m_mutex;
+    bool m_loaded = false;
+    std::deque<std::string> m_words;
+    MessageBoxPresenter m_presenter;
+};
+
+AnswerQueue& answers() {
+    static AnswerQueue queue;
+    return queue;
+}
+
+const Answer& chooseAnswer(uint32_t type) {
+    auto buttons = buttonsOf(type);
+    if (auto word = answers().next())
+        for (const Answer& button : buttons)
+            if (button.word == *word)
+                return button;
+    return defaultButton(buttons, type);
+}
+
+std::string wordOf(int id) {
+    for (const Answer& answer : {kOk, kCancel, kYes, kNo})
+        if (answer.id == id)
+            return std::string(answer.word);
+    return std::to_string(id);
+}
+
+} // namespace
+
+int messageBox(WindowHandle owner, std::u16string_view text, std::u16string_view caption,
+               uint32_t type) {
+    int id;
+    if (auto presenter = answers().presenter())
+        id = presenter(owner, text, caption, type);
+    else
+        id = chooseAnswer(type).id;
+    trace::messageBox(caption, text, wordOf(id));
+    return id;
+}
+
+void setMessageBoxPresenter(MessageBoxPresenter presenter) {
+    answers().setPresenter(std::move(presenter));
+}
+
+} // namespace platform

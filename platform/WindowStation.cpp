@@ -1,0 +1,250 @@
+// The device-wide table of top-level windows (layout in WindowStation.h).
+
+#include "platform/WindowStation.h"
+
+#include "platform/Device.h"
+#include "platform/Text.h"
+#include "platform/UniqueFd.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+struct StationTable {
+    WindowHandle foreground = 0;
+    std::vector<StationEntry> windows;
+};
+
+bool processAlive(int pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+bool isSocket(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+std::optional<StationEntry> entryFromJson(const nlohmann::json& item) {
+    if (!item.is_object())
+        return std::nullopt;
+    auto handle = item.find("handle");
+    auto pid = item.find("pid");
+    auto className = item.find("class");
+    auto title = item.find("title");
+    auto visible = item.find("visible");
+    if (handle == item.end() || !handle->is_number_unsigned() || pid == item.end() ||
+        !pid->is_number_integer() || className == item.end() || !className->is_string() ||
+        title == item.end() || !title->is_string() || visible == item.end() ||
+        !visible->is_boolean())
+        return std::nullopt;
+    StationEntry entry;
+    entry.handle = handle->get<uint64_t>();
+    int64_t pidValue = pid->get<int64_t>();
+    if (pidValue <= 0 || pidValue > INT32_MAX)
+        return std::nullopt;
+    entry.pid = static_cast<int>(pidValue);
+    entry.className = fromUtf8(className->get<std::string>());
+    entry.title = fromUtf8(title->get<std::string>());
+    entry.visible = visible->get<bool>();
+    return entry;
+}
+
+// Reads the table; a missing or damaged file reads as an empty table (its
+// windows then look unknown, which only lets their classes be taken again).
+StationTable parseTable(const std::string& text) {
+    StationTable table;
+    auto document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_object())
+        return table;
+    if (auto foreground = document.find("foreground");
+        foreground != document.end() && foreground->is_number_unsigned())
+        table.foreground = foreground->get<uint64_t>();
+    if (auto windows = document.find("windows"); windows != document.end() && windows->is_array())
+        for (const auto& item : *windows)
+            if (auto entry = entryFromJson(item))
+                table.windows.push_back(*entry);
+    return table;
+}
+
+std::filesystem::path socketFile(const std::filesystem::path& folder, WindowHandle handle) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "%016llx.sock", static_cast<unsigned long long>(handle));
+    return folder / name;
+}
+
+std::string formatTable(const StationTable& table) {
+    nlohmann::json windows = nlohmann::json::array();
+    for (const auto& entry : table.windows)
+        windows.push_back({{"handle", entry.handle},
+                           {"pid", entry.pid},
+                           {"class", toUtf8(entry.className)},
+                           {"title", toUtf8(entry.title)},
+                           {"visible", entry.visible}});
+    nlohmann::json document = {{"foreground", table.foreground}, {"windows", windows}};
+    return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// One look at or change of the table, under the station lock. Changes are
+// written when the transaction ends: a new file renamed over the old, so a
+// reader never sees half a table. (The table describes running processes
+// only, so it is not flushed to disk: after a power loss every entry would be
+// dead anyway.)
+class Transaction {
+public:
+    explicit Transaction(const std::filesystem::path& folder) : m_folder(folder) {
+        m_lock.reset(::open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (m_lock)
+            while (::flock(m_lock.get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+        std::ifstream in(tablePath(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        m_table = parseTable(text.str());
+    }
+
+    ~Transaction() {
+        if (!m_changed || !m_lock)
+            return;
+        auto fresh = m_folder / "windows.json.new";
+        {
+            std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+            out << formatTable(m_table);
+            if (!out)
+                return;
+        }
+        std::rename(fresh.c_str(), tablePath().c_str());
+    }
+
+    StationTable& table() { return m_table; }
+    void changed() { m_changed = true; }
+
+    // Drops dead entries (and their sockets); keeps the foreground only while
+    // its window lives.
+    void pruneDead() {
+        std::erase_if(m_table.windows, [&](const StationEntry& entry) {
+            if (alive(entry))
+                return false;
+            removeSocketOf(entry.handle);
+            m_changed = true;
+            return true;
+        });
+        if (m_table.foreground && !find(m_table.foreground)) {
+            m_table.foreground = 0;
+            m_changed = true;
+        }
+    }
+
+    StationEntry* find(WindowHandle handle) {
+        for (auto& entry : m_table.windows)
+            if (entry.handle == handle)
+                return &entry;
+        return nullptr;
+    }
+
+    void removeSocketOf(WindowHandle handle) {
+        std::error_code ignored;
+        std::filesystem::remove(socketFile(m_folder, handle), ignored);
+    }
+
+private:
+    bool alive(const StationEntry& entry) const {
+        return processAlive(entry.pid) && isSocket(socketFile(m_folder, entry.handle));
+    }
+    std::filesystem::path tablePath() const { return m_folder / "windows.json"; }
+
+    std::filesystem::path m_folder;
+    UniqueFd m_lock;
+    StationTable m_table;
+    bool m_changed = false;
+};
+
+} // namespace
+
+WindowStation WindowStation::current() {
+    auto folder = Device::current().stateFolder() / "station";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return WindowStation(folder);
+}
+
+std::filesystem::path WindowStation::socketPath(WindowHandle handle) const {
+    return socketFile(m_folder, handle);
+}
+
+bool WindowStation::add(const StationEntry& entry) {
+    Transaction transaction(m_folder);
+    transaction.pruneDead();
+    auto& windows = transaction.table().windows;
+    for (const auto& other : windows)
+        if (other.handle == entry.handle || equalsIgnoringCase(other.className, entry.className))
+            return false;
+    windows.push_back(entry);
+    transaction.changed();
+    return true;
+}
+
+void WindowStation::remove(WindowHandle handle) {
+    Transaction transaction(m_folder);
+    auto& table = transaction.table();
+    if (std::erase_if(table.windows, [&](const auto& entry) { return entry.handle == handle; }))
+        transaction.changed();
+    if (table.foreground == handle) {
+        table.foreground = 0;
+        transaction.changed();
+    }
+    transaction.removeSocketOf(handle);
+}
+
+bool WindowStation::update(WindowHandle handle, const std::function<void(StationEntry&)>& change) {
+    Transaction transaction(m_folder);
+    transaction.pruneDead();
+    StationEntry* entry = transaction.find(handle);
+    if (!entry)
+        return false;
+    change(*entry);
+    transaction.changed();
+    return true;
+}
+
+std::vector<StationEntry> WindowStation::liveEntries() const {
+    Transaction transaction(m_folder);
+    transaction.pruneDead();
+    return transaction.table().windows;
+}
+
+std::optional<StationEntry> WindowStation::liveEntry(WindowHandle handle) const {
+    Transaction transaction(m_folder);
+    transaction.pruneDead();
+    if (StationEntry* entry = transaction.find(handle))
+        return *entry;
+    return std::nullopt;
+}
+
+bool WindowStation::setForeground(WindowHandle handle) {
+    Transaction transaction(m_folder);
+    transaction.pruneDead();
+    if (!transaction.find(handle))
+        return false;
+    transaction.table().foreground = handle;
+    transaction.changed();
+    return true;
+}
+
+WindowHandle WindowStation::foreground() const {
+    Transaction transaction(m_folder);
+    transaction.pruneDead();
+    return transaction.table().foreground;
+}
+
+} // namespace platform

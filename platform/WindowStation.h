@@ -1,0 +1,61 @@
+// The window station: what every process of the device knows of the
+// top-level windows. It lives in the folder "station" of the device's hidden
+// state folder:
+//
+//   station/lock           flock()ed for every look or change, so changes of
+//                          several processes never interleave
+//   station/windows.json   the table: {"foreground": HANDLE,
+//                          "windows": [{"handle", "pid", "class", "title",
+//                          "visible"}]}, replaced whole by rename
+//   station/HANDLE.sock    one listening socket per top-level window, served
+//                          by the loop of the thread that owns the window
+//
+// An entry whose process is gone, or whose socket is gone or refuses
+// connections, is dead: whoever notices removes it. At most one live entry
+// per class (compared without regard to case) exists, which is how the
+// device keeps one top-level window of a class.
+#pragma once
+
+#include "platform/Window.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+struct StationEntry {
+    WindowHandle handle = 0;
+    int pid = 0;
+    std::u16string className;
+    std::u16string title;
+    bool visible = false;
+};
+
+class WindowStation {
+public:
+    // The station of Device::current(); its folder is made when missing.
+    static WindowStation current();
+
+    std::filesystem::path socketPath(WindowHandle) const;
+
+    // Adds the entry unless a live window of its class exists (then false).
+    bool add(const StationEntry&);
+    // Removes the entry and its socket file; clears the foreground when it was.
+    void remove(WindowHandle);
+    // Changes a live entry; false when there is none.
+    bool update(WindowHandle, const std::function<void(StationEntry&)>&);
+
+    std::vector<StationEntry> liveEntries() const;
+    std::optional<StationEntry> liveEntry(WindowHandle) const;
+
+    bool setForeground(WindowHandle);
+    WindowHandle foreground() const;
+
+private:
+    explicit WindowStation(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    std::filesystem::path m_folder;
+};
+
+} // namespace platform
