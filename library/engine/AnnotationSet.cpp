@@ -5,7 +5,6 @@
 
 #include "library/engine/ByteReader.h"
 #include "library/engine/EnginePath.h"
-#include "library/engine/PathParts.h"
 #include "library/engine/UserFileBytes.h"
 #include "platform/File.h"
 #include "platform/Text.h"

@@ -6,7 +6,6 @@
 #include "library/engine/ByteReader.h"
 #include "library/engine/EnginePath.h"
 #include "library/engine/PageVersion.h"
-#include "library/engine/PathParts.h"
 #include "library/engine/UserFileBytes.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"

@@ -2,7 +2,7 @@
 
 #include "library/engine/PageVersion.h"
 
-#include "library/engine/PathParts.h"
+#include "library/engine/EnginePath.h"
 
 namespace engine {
 

@@ -4,7 +4,6 @@
 #include "library/engine/TitleContext.h"
 
 #include "library/engine/EnginePath.h"
-#include "library/engine/PathParts.h"
 #include "platform/Registry.h"
 
 namespace engine {

@@ -3,7 +3,6 @@
 #include "library/engine/TopicCache.h"
 
 #include "library/engine/EnginePath.h"
-#include "library/engine/PathParts.h"
 #include "library/engine/UserItemsFile.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
