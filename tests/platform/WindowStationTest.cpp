@@ -1,0 +1,227 @@
+// Top-level windows across the processes of a device: finding them, sending
+// and posting to them, closing them, the one-window-per-class rule under a
+// race, the foreground window, and the entries of dead processes.
+
+#include "platform/Messages.h"
+#include "platform/Window.h"
+
+#include "ForkedChild.h"
+#include "support/TempDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace platform;
+using testing_support::eventually;
+using testing_support::ForkedChild;
+
+namespace {
+
+constexpr uint32_t kAdd = WM_USER + 1;      // answers wParam + lParam
+constexpr uint32_t kRemember = WM_USER + 2; // keeps wParam
+constexpr uint32_t kRecall = WM_USER + 3;   // answers what was kept
+constexpr uint32_t kAskBack =
+    WM_USER + 4; // sends kAdd(wParam, 1) to the window of class lParam names
+constexpr uint32_t kIsVisible = WM_USER + 5;
+
+// The body of a child that serves one top-level window until it is closed;
+// exits 0 when its loop ended by the window's destruction.
+int serveWindow(const std::u16string& className, const std::u16string& title, uint32_t style = 0) {
+    int64_t kept = 0;
+    registerWindowClass(
+        {className,
+         [&](WindowHandle window, uint32_t id, int64_t wParam, int64_t lParam) -> int64_t {
+             switch (id) {
+             case kAdd:
+                 return wParam + lParam;
+             case kRemember:
+                 kept = wParam;
+                 return 0;
+             case kRecall:
+                 return kept;
+             case kAskBack:
+                 return sendMessage(findWindow(u"PARENTSIDE", std::nullopt), kAdd, wParam, 1);
+             case kIsVisible:
+                 return describeWindow(window)->visible ? 1 : 0;
+             case WM_DESTROY:
+                 postQuitMessage(0);
+                 return 0;
+             default:
+                 return defaultWindowProcedure(window, id, wParam, lParam);
+             }
+         }});
+    WindowCreation creation{className, title, style};
+    if (!createWindow(creation))
+        return 2;
+    Message message;
+    while (getMessage(message))
+        dispatchMessage(message);
+    return 0;
+}
+
+WindowHandle waitForWindow(const std::u16string& className) {
+    WindowHandle found = 0;
+    eventually([&] { return (found = findWindow(className, std::nullopt)) != 0; });
+    return found;
+}
+
+class WindowStationTest : public testing::Test {
+protected:
+    testing_support::TempDevice m_device;
+};
+
+TEST_F(WindowStationTest, FindsSendsPostsAndRenamesAnotherProcesssWindow) {
+    ForkedChild child([] { return serveWindow(u"CHILDCLASS", u"Child title"); });
+    WindowHandle window = waitForWindow(u"CHILDCLASS");
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(window >> 32, static_cast<WindowHandle>(child.pid()));
+
+    struct Lookup {
+        std::optional<std::u16string> className, title;
+        bool found;
+    };
+    const Lookup lookups[] = {
+        {u"childclass", std::nullopt, true},   {std::nullopt, u"Child title", true},
+        {u"ChildClass", u"Child title", true}, {std::nullopt, u"child title", false},
+        {u"CHILDCLASS", u"Other", false},      {u"OTHERCLASS", std::nullopt, false}};
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(findWindow(lookup.className, lookup.title), lookup.found ? window : 0)
+            << (lookup.title ? "by title" : "by class");
+
+    std::vector<StationWindow> listed = stationWindows();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].className, u"CHILDCLASS");
+    EXPECT_EQ(listed[0].pid, child.pid());
+    EXPECT_EQ(listed[0].title, u"Child title");
+
+    EXPECT_EQ(sendMessage(window, kAdd, 40, 2), 42);
+    EXPECT_EQ(sendMessage(window | 1, kAdd, -5, 2), -3);
+    EXPECT_TRUE(postMessage(window, kRemember, 77, 0));
+    EXPECT_TRUE(eventually([&] { return sendMessage(window, kRecall, 0, 0) == 77; }));
+
+    EXPECT_TRUE(setWindowText(window, u"Renamed"));
+    EXPECT_EQ(windowText(window), u"Renamed");
+    EXPECT_EQ(findWindow(std::nullopt, u"Renamed"), window);
+    EXPECT_EQ(windowClassName(window | 1), u"CHILDCLASS");
+
+    EXPECT_EQ(sendMessage(window, kIsVisible, 0, 0), 0);
+    EXPECT_TRUE(showWindow(window, ShowCommand::Show));
+    EXPECT_EQ(sendMessage(window, kIsVisible, 0, 0), 1);
+
+    EXPECT_EQ(sendMessage(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_EQ(findWindow(u"CHILDCLASS", std::nullopt), 0u);
+    EXPECT_EQ(sendMessage(window, kAdd, 1, 1), 0);
+    EXPECT_FALSE(postMessage(window, kAdd, 1, 1));
+}
+
+TEST_F(WindowStationTest, CloseSentOrPostedFromAnotherProcessEndsItsLoop) {
+    for (bool posted : {false, true}) {
+        SCOPED_TRACE(posted ? "posted" : "sent");
+        ForkedChild child([] { return serveWindow(u"CLOSING", u"c"); });
+        WindowHandle window = waitForWindow(u"CLOSING");
+        ASSERT_NE(window, 0u);
+        if (posted)
+            EXPECT_TRUE(postMessage(window, WM_CLOSE, 0, 0));
+        else
+            sendMessage(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(child.wait(), 0);
+        EXPECT_FALSE(isWindow(window));
+    }
+}
+
+// Each process sends to the other while the other is waiting for it: both
+// serve incoming sent messages while they wait, so neither blocks for good.
+TEST_F(WindowStationTest, ProcessesSendingToEachOtherDoNotDeadlock) {
+    registerWindowClass(
+        {u"PARENTSIDE",
+         [](WindowHandle window, uint32_t id, int64_t wParam, int64_t lParam) -> int64_t {
+             return id == kAdd ? wParam + lParam * 100
+                               : defaultWindowProcedure(window, id, wParam, lParam);
+         }});
+    WindowHandle parentWindow = createWindow({u"PARENTSIDE", u"p"});
+    ASSERT_NE(parentWindow, 0u);
+    ForkedChild child([] { return serveWindow(u"CHILDSIDE", u"c"); });
+    WindowHandle window = waitForWindow(u"CHILDSIDE");
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(sendMessage(window, kAskBack, 5, 0), 105);
+    postMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.wait(), 0);
+    destroyWindow(parentWindow);
+}
+
+// Several processes create a window of one class at the same moment: one
+// gets it and serves it until closed, the others fail and exit 1.
+TEST_F(WindowStationTest, OnlyOneOfRacingProcessesGetsTheClass) {
+    constexpr int kRacers = 6;
+    int startPipe[2];
+    ASSERT_EQ(::pipe(startPipe), 0);
+    std::vector<std::unique_ptr<ForkedChild>> racers;
+    for (int i = 0; i < kRacers; ++i)
+        racers.push_back(std::make_unique<ForkedChild>([&] {
+            ::close(startPipe[1]);
+            char go;
+            ::read(startPipe[0], &go, 1); // returns when the parent closes its end
+            return serveWindow(u"RACECLASS", u"racer") == 2 ? 1 : 0;
+        }));
+    ::close(startPipe[0]);
+    ::close(startPipe[1]);
+
+    auto finished = [&] {
+        return std::count_if(racers.begin(), racers.end(),
+                             [](auto& racer) { return racer->exitCode().has_value(); });
+    };
+    ASSERT_TRUE(eventually([&] { return finished() == kRacers - 1; }));
+    std::vector<StationWindow> listed = stationWindows();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].className, u"RACECLASS");
+    EXPECT_TRUE(postMessage(listed[0].handle, WM_CLOSE, 0, 0));
+    for (auto& racer : racers)
+        EXPECT_EQ(racer->wait(), racer->pid() == listed[0].pid ? 0 : 1);
+}
+
+TEST_F(WindowStationTest, EntriesOfDeadProcessesAreNoticedAndRemoved) {
+    ForkedChild child([] {
+        registerWindowClass({u"DYING", nullptr});
+        return createWindow({u"DYING", u"d"}) ? 0 : 1; // exits without destroying it
+    });
+    ASSERT_EQ(child.wait(), 0);
+    EXPECT_EQ(findWindow(u"DYING", std::nullopt), 0u);
+    EXPECT_TRUE(stationWindows().empty());
+
+    registerWindowClass({u"DYING", nullptr});
+    WindowHandle window = createWindow({u"DYING", u"again"});
+    EXPECT_NE(window, 0u) << "the class is free again";
+    destroyWindow(window);
+}
+
+TEST_F(WindowStationTest, DeviceKnowsTheForegroundWindow) {
+    EXPECT_EQ(foregroundWindow(), 0u);
+    registerWindowClass({u"FRONTHERE", nullptr});
+    WindowHandle hidden = createWindow({u"FRONTHERE", u"h"});
+    EXPECT_EQ(foregroundWindow(), 0u) << "a hidden window does not come forward";
+    destroyWindow(hidden);
+    WindowHandle mine = createWindow({u"FRONTHERE", u"f", WS_VISIBLE});
+    EXPECT_EQ(foregroundWindow(), mine);
+
+    ForkedChild child([] { return serveWindow(u"FRONTTHERE", u"t", WS_VISIBLE); });
+    WindowHandle theirs = waitForWindow(u"FRONTTHERE");
+    ASSERT_NE(theirs, 0u);
+    EXPECT_TRUE(eventually([&] { return foregroundWindow() == theirs; }));
+
+    EXPECT_TRUE(setForegroundWindow(mine | 1));
+    EXPECT_EQ(foregroundWindow(), mine);
+    EXPECT_TRUE(setForegroundWindow(theirs));
+    EXPECT_EQ(foregroundWindow(), theirs);
+
+    postMessage(theirs, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_EQ(foregroundWindow(), 0u) << "a closed window leaves the foreground";
+    EXPECT_FALSE(setForegroundWindow(theirs));
+    destroyWindow(mine);
+}
+
+} // namespace
