@@ -17,5 +17,6 @@ void addRegistryCommands(CLI::App& app, CommandAction& chosen);
 void addWindowCommands(CLI::App& app, CommandAction& chosen);
 void addDeviceCommands(CLI::App& app, CommandAction& chosen);
 void addProgramCommands(CLI::App& app, CommandAction& chosen);
+void addTitleBuildCommands(CLI::App& app, CommandAction& chosen);
 
 } // namespace zento

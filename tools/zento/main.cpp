@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     zento::addWindowCommands(app, chosen);
     zento::addDeviceCommands(app, chosen);
     zento::addProgramCommands(app, chosen);
+    zento::addTitleBuildCommands(app, chosen);
 
     CLI11_PARSE(app, argc, argv);
 
