@@ -24,8 +24,9 @@
 // length is even (so the name part is even), then refCount references of 4
 // bytes: 2 reserved bytes and a 2-byte stored-file number.
 //
-// Properties: zero-terminated "key=value" records in the string area before
-// the first entry's name; an empty record or one without '=' ends them.
+// Properties: zero-terminated "key=value" records before the first entry's
+// name (in version 2 after the string area's free-chain word, else right
+// after the entry table); an empty record or one without '=' ends them.
 
 #include "library/engine/IndexFile.h"
 
@@ -178,7 +179,8 @@ void IndexFile::readProperties(const platform::File& file) {
     std::byte bytes[kWideEntrySize];
     if (!region.readInto(entryAt(0), std::span(bytes).first(m_entrySize)))
         return;
-    uint64_t start = m_version == kWritableVersion ? stringBase() : entryTableEnd();
+    // In version 2 the records follow the string area's free-chain word.
+    uint64_t start = m_version == kWritableVersion ? stringBase() + 4 : entryTableEnd();
     uint64_t end = uint64_t(stringBase()) + loadU32BE(bytes);
     end = std::min({end, region.fileSize(), start + kPropertyAreaLimit});
     if (end <= start)
