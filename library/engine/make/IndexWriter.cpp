@@ -96,7 +96,7 @@ size_t IndexWriter::blockSize(const IndexEntryToWrite& entry) {
 void IndexWriter::sortEntries(std::vector<IndexEntryToWrite>& entries, uint16_t flags) {
     const bool folding = flags & kFoldingFlag;
     auto collate = [folding](const std::string& a, const std::string& b) {
-        return folding ? compare(a, b) : compareWithoutCase(a, b);
+        return folding ? compare(a, b) : compareLimited(a, b, -1, false);
     };
     std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) {
         int order = collate(a.name, b.name);

@@ -27,9 +27,11 @@ public:
     static constexpr uint16_t kFormIndexFlag = 0x100;
     static constexpr uint16_t kSpareSlots = 512;
 
-    // Sorts entries in the order of an index with these flags: the folding
-    // collation, or without the folding flag the comparison without regard
-    // to case; entries the comparison holds equal go in byte order.
+    // Sorts entries in the order lookups search an index with these flags:
+    // the folding collation, or without the folding flag the weight
+    // comparison (so accented letters stand with their base letter, inside
+    // the first-letter bucket readers search); entries the comparison holds
+    // equal go in byte order.
     static void sortEntries(std::vector<IndexEntryToWrite>& entries, uint16_t flags);
 
     // The bytes of an index file whose entries are already sorted.
