@@ -12,17 +12,26 @@ namespace platform {
 // Records how this program was started (argv[0]); call once from main.
 void setProgramPath(std::string_view argv0);
 // The module file name of this program: a device path when the program was
-// started from the device, else its host path.
+// started from the device, else its host path. A program started by
+// shellOpen finds it in ZENTO_MODULE; otherwise argv[0] is made absolute
+// without resolving links and mapped to the device when it lies inside.
 std::u16string moduleFileName();
 
 // The shell's "open" verb: starts the program at path (a device path, or a
-// host path outside the device) with a command line, not waiting for it.
-// False when the program file does not exist or cannot be started.
+// host path outside the device) with a command line, detached and not
+// waiting for it; the program inherits the environment with ZENTO_DEVICE
+// and, when it is on the device, ZENTO_MODULE set. A program placed on the
+// device as a link to its build is started through the link. False when the
+// program file does not exist or cannot be started; on success an `exec`
+// line is traced.
 bool shellOpen(std::u16string_view program, std::u16string_view commandLine);
 
-// Splits a command line at spaces; a double-quoted part keeps its spaces.
+// Splits a command line at spaces and tabs; double quotes group a part with
+// its spaces and are removed ("" is an empty argument).
 std::vector<std::u16string> splitCommandLine(std::u16string_view commandLine);
-// Joins arguments with single spaces, quoting any argument that holds a space.
+// Joins arguments with single spaces, quoting any argument that is empty or
+// holds a space, so that splitCommandLine gives them back. A double quote
+// cannot be carried inside an argument and is dropped.
 std::u16string joinCommandLine(const std::vector<std::u16string>& arguments);
 
 // Modules loaded by file name at run time (dlopen), freed by the destructor.
