@@ -200,12 +200,13 @@ int compare(std::string_view a, std::string_view b) {
     WeightCursor left(a);
     WeightCursor right(b);
     while (!left.ended() && !right.ended()) {
-        if (left.atIgnorable()) {
-            left.skip();
-            continue;
-        }
-        if (right.atIgnorable()) {
-            right.skip();
+        // Both sides pass over their ignorable characters in the same step,
+        // so text that ends in them still equals itself.
+        if (left.atIgnorable() || right.atIgnorable()) {
+            while (!left.ended() && left.atIgnorable())
+                left.skip();
+            while (!right.ended() && right.atIgnorable())
+                right.skip();
             continue;
         }
         if (left.weight() != right.weight())
@@ -247,18 +248,22 @@ int comparePrefix(std::string_view typedText, std::string_view entryText, int n)
 int compareLimited(std::string_view a, std::string_view b, int limit, bool prefix) {
     WeightCursor left(a);
     WeightCursor right(b);
-    bool leftSkipped = false;
-    bool rightSkipped = false;
+    bool leftOnlySkipped = false;
+    bool rightOnlySkipped = false;
     for (int compared = 0; limit < 0 || compared < limit; ++compared) {
         if (left.ended() || right.ended())
             break;
-        leftSkipped = rightSkipped = false;
+        bool leftSkipped = false;
+        bool rightSkipped = false;
         for (; !left.ended() && left.atIgnorable(); left.skip())
             leftSkipped = true;
         for (; !right.ended() && right.atIgnorable(); right.skip())
             rightSkipped = true;
-        if (left.ended() || right.ended())
+        if (left.ended() || right.ended()) {
+            leftOnlySkipped = left.ended() && leftSkipped;
+            rightOnlySkipped = right.ended() && rightSkipped;
             break;
+        }
         if (left.weight() != right.weight())
             return weightDifference(left.weight(), right.weight());
         left.advance();
@@ -270,8 +275,8 @@ int compareLimited(std::string_view a, std::string_view b, int limit, bool prefi
         return tailResult(left, prefix);
     if (left.ended() && !right.ended())
         return -tailResult(right, prefix);
-    if (leftSkipped != rightSkipped)
-        return leftSkipped ? -1 : 1;
+    if (leftOnlySkipped != rightOnlySkipped)
+        return leftOnlySkipped ? -1 : 1;
     return 0;
 }
 
