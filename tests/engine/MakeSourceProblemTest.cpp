@@ -95,7 +95,7 @@ TEST_F(MakeSourceProblemTest, BadManifestStopsWithItsCulprit) {
          "title.json: product must name the product"},
         {"terms not a list", [](json& m) { m["indexes"][0]["terms"] = "Alpha"; },
          "title.json: indexes[0].terms must be a list"},
-        {"bad date", [](json& m) { m["date"] = "2026-13-01"; },
+        {"day the month does not have", [](json& m) { m["date"] = "2026-02-29"; },
          "title.json: date must be a day written as YYYY-MM-DD"},
     };
     for (const Case& row : cases) {
@@ -171,6 +171,8 @@ TEST_F(MakeSourceProblemTest, BadSourceStopsWithItsCulprit) {
         {"product that is no file name", [](Source& s) { s.baseName = "../Probe"; },
          "product name \"../Probe\" is not a plain file name (ASCII letters, digits and "
          "punctuation, no dot)"},
+        {"index without terms", [](Source& s) { s.indexes[0].terms.clear(); },
+         "index \"Main Index\" has no terms"},
         {"a single tab", [](Source& s) { s.tabs.pop_back(); },
          "a title with page tabs needs at least two tabs"},
         {"property key holding '='",

@@ -360,3 +360,57 @@ TEST_F(MakeTitleTest, RebuildReplacesTheTitleAndLeavesNothingBeside) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t bigEndian32(const std::string& bytes, size_t offset) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = value << 8 | uint8_t(bytes.at(offset + i));
+    return value;
+}
+
+// A title without files has the store layout of a newly created store: the
+// first-letter table at 10320, a 10240-byte name area at 10448 that is one
+// free block, and an empty content area at 20688.
+TEST(MakeEmptyTitleTest, StoreHasTheNewStoreLayout) {
+    TempDevice device;
+    engine::TitleSource source;
+    source.baseName = "Empty";
+    source.titleString = "Empty";
+    source.dataDate = 20260101;
+    std::string problem;
+    ASSERT_TRUE(engine::TitleBuilder::make(source, device.host("T/Empty"), {}, problem)) << problem;
+
+    std::string store = device.readFile("T/Empty/Empty.act");
+    ASSERT_EQ(store.size(), 20692u);
+    EXPECT_EQ(store.substr(0, 4), "K2K2");
+    EXPECT_EQ(store.substr(68, 4), "K2UF");
+    struct WordCase {
+        size_t offset;
+        uint32_t value;
+    };
+    for (const WordCase& row : std::initializer_list<WordCase>{
+             {4, 20688},          // dataBase
+             {40, 0x00020000},    // version 2, flags 0
+             {60, 512u << 16},    // spare slots
+             {72, 20260101},      // data date
+             {76, 0},             // topic count
+             {10320, 0xFFFFFFFF}, // first-letter table
+             {10444, 0xFFFFFFFF}, // its last two entries
+             {10448, 4},          // name area: first free block
+             {10452, 10236},      // its size
+             {10456, 0},          // its successor
+             {20688, 0},          // content area: no free block
+         })
+        EXPECT_EQ(bigEndian32(store, row.offset), row.value) << row.offset;
+
+    std::string titles = device.readFile("T/Empty/Empty.ttl");
+    ASSERT_EQ(titles.size(), 72u + 12 * 512 + 4);
+    EXPECT_EQ(bigEndian32(titles, 36), 0x00020200u); // version 2, spare slots 512
+    EXPECT_EQ(bigEndian32(titles, 68), 0u);
+    for (const char* absent : {"T/Empty/Empty.idx", "T/Empty/Empty.toc", "T/Empty/Empty.tag"})
+        EXPECT_FALSE(std::filesystem::exists(device.host(absent))) << absent;
+}
+
+} // namespace

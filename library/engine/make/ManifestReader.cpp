@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -171,10 +173,12 @@ bool ManifestReading::date(const Json& manifest, uint32_t& into) {
     }
     unsigned year = 0, month = 0, day = 0;
     char end = 0;
-    if (!found->is_string() ||
-        std::sscanf(found->get<std::string>().c_str(), "%4u-%2u-%2u%c", &year, &month, &day,
-                    &end) != 3 ||
-        month < 1 || month > 12 || day < 1 || day > 31)
+    bool parsed =
+        found->is_string() && std::sscanf(found->get<std::string>().c_str(), "%4u-%2u-%2u%c", &year,
+                                          &month, &day, &end) == 3;
+    std::chrono::year_month_day written{std::chrono::year(int(year)), std::chrono::month(month),
+                                        std::chrono::day(day)};
+    if (!parsed || !written.ok())
         return fail("date", "must be a day written as YYYY-MM-DD");
     into = year * 10000 + month * 100 + day;
     return true;

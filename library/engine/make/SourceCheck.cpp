@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_set>
 
@@ -17,10 +18,24 @@ namespace engine {
 namespace {
 
 constexpr size_t kMax16 = 0xFFFF;
+constexpr uint64_t kMax32 = 0xFFFFFFFF;
 constexpr size_t kPropertyLimit = 999;
 constexpr size_t kFormPropertyLimit = 99;
 
 using Problem = std::optional<std::string>;
+
+// Bytes a piece of n bytes takes in a space-managed area.
+uint64_t pieceBytes(size_t n) {
+    return std::max<uint64_t>(n, 8);
+}
+
+// Offsets inside title files are 32-bit: an area that would pass 4 GB
+// cannot be addressed.
+Problem checkAddressable(uint64_t bytes, const std::string& what) {
+    if (bytes > kMax32)
+        return what + " take more than 4 GB, more than 32-bit offsets reach";
+    return std::nullopt;
+}
 
 std::string inQuotes(std::string_view text8) {
     return '"' + platform::toUtf8(platform::fromCodePage1252(text8)) + '"';
@@ -91,6 +106,16 @@ Problem checkFiles(const TitleSource& source, std::unordered_set<std::string>& s
                    " is given twice (names are compared without regard to case)";
         stored.insert(file.name);
     }
+    uint64_t nameBytes = 208 + 20 * (source.files.size() + 512) + 10240;
+    uint64_t titleBytes = 4;
+    for (const SourceFile& file : source.files) {
+        nameBytes += pieceBytes(file.name.size() + 1);
+        titleBytes += pieceBytes(file.title.size() + 1);
+    }
+    if (Problem problem = checkAddressable(nameBytes, "the stored names"))
+        return problem;
+    if (Problem problem = checkAddressable(titleBytes, "the page titles"))
+        return problem;
     for (const SourceFile& file : source.files) {
         if (file.title.size() > kMax16)
             return "the title of page " + inQuotes(file.name) + " is longer than 65535 bytes";
@@ -147,8 +172,13 @@ Problem checkIndex(const SourceIndex& index, const std::unordered_set<std::strin
     if (index.terms.size() > kMax16)
         return "index " + inQuotes(index.name) + " has " + std::to_string(index.terms.size()) +
                " terms; an index holds at most 65535";
+    if (index.terms.empty())
+        return "index " + inQuotes(index.name) + " has no terms";
     if (Problem problem = checkProperties(index))
         return problem;
+    uint64_t areaBytes = 4;
+    for (const auto& [key, value] : index.properties)
+        areaBytes += key.size() + value.size() + 2;
     std::unordered_set<std::string_view> names;
     for (const SourceTerm& term : index.terms) {
         if (Problem problem = checkTerm(index, term, stored))
@@ -156,14 +186,23 @@ Problem checkIndex(const SourceIndex& index, const std::unordered_set<std::strin
         if (!names.insert(term.name).second)
             return "term " + inQuotes(term.name) + " is given twice in index " +
                    inQuotes(index.name);
+        areaBytes += pieceBytes(
+            IndexWriter::blockSize({term.name, std::vector<uint16_t>(term.pages.size())}));
     }
-    return std::nullopt;
+    return checkAddressable(areaBytes, "the terms of index " + inQuotes(index.name));
 }
 
+// Counts nodes and the bytes of the labels that follow them.
+struct ContentsTally {
+    size_t nodes = 0;
+    uint64_t bytes = 104;
+};
+
 Problem checkContents(const std::vector<SourceContentsNode>& nodes,
-                      const std::unordered_set<std::string>& stored, size_t& count) {
+                      const std::unordered_set<std::string>& stored, ContentsTally& tally) {
     for (const SourceContentsNode& node : nodes) {
-        if (++count > kMax16)
+        tally.bytes += 16 + node.label.size() + 1;
+        if (++tally.nodes > kMax16)
             return std::string("the contents have more than 65535 nodes");
         if (node.label.empty())
             return std::string("a contents node has an empty label");
@@ -173,7 +212,7 @@ Problem checkContents(const std::vector<SourceContentsNode>& nodes,
         if (!node.page.empty() && !stored.contains(node.page))
             return "contents node " + inQuotes(node.label) + " names page " + inQuotes(node.page) +
                    ", which is not in the source";
-        if (Problem problem = checkContents(node.children, stored, count))
+        if (Problem problem = checkContents(node.children, stored, tally))
             return problem;
     }
     return std::nullopt;
@@ -210,8 +249,10 @@ std::optional<std::string> findSourceProblem(const TitleSource& source) {
     for (const SourceIndex& index : source.indexes)
         if (Problem problem = checkIndex(index, stored))
             return problem;
-    size_t nodeCount = 0;
-    if (Problem problem = checkContents(source.contents, stored, nodeCount))
+    ContentsTally tally;
+    if (Problem problem = checkContents(source.contents, stored, tally))
+        return problem;
+    if (Problem problem = checkAddressable(tally.bytes, "the contents labels"))
         return problem;
     return checkTabs(source.tabs);
 }
