@@ -307,3 +307,29 @@ TEST(TopicCache, LoadTrimsToTheCapacity) {
     EXPECT_FALSE(std::filesystem::exists(device.host("T/Drug/0/a.htm")));
     EXPECT_TRUE(std::filesystem::exists(device.host("T/Drug/0/c.htm")));
 }
+
+TEST(TopicCache, DamagedCacheFilesKeepWhatPrecedesTheDamage) {
+    std::string item = u32le(1) + wideZ(u"/T/Drug/0/a.htm") + u32le(1) + wideZ(u"drug") + u32le(10);
+    struct Case {
+        const char* damage;
+        std::string file;
+        TopicCache::LoadResult result;
+        size_t loaded;
+    } cases[] = {
+        {"whole", listFile(2, item + item), TopicCache::LoadResult::Loaded, 2},
+        {"cut inside the size", listFile(2, item + item.substr(0, item.size() - 2)),
+         TopicCache::LoadResult::Damaged, 1},
+        {"unknown location class", listFile(2, item + u32le(9) + item.substr(4)),
+         TopicCache::LoadResult::Damaged, 1},
+        {"count only", u32le(3), TopicCache::LoadResult::NoFile, 0},
+    };
+    for (const auto& c : cases) {
+        TempDevice device;
+        device.writeFile("T/Drug/Tavrex.cch", c.file);
+        TopicCache cache(u"/T/Drug/");
+        EXPECT_EQ(cache.load(u"/T/Drug/Tavrex.cch"), c.result) << c.damage;
+        EXPECT_EQ(cache.count(), c.loaded) << c.damage;
+    }
+    TopicCache cache;
+    EXPECT_EQ(cache.load(u"/T/Drug/missing.cch"), TopicCache::LoadResult::NoFile);
+}
