@@ -72,6 +72,13 @@ bool TopicTitles::open(std::u16string_view path, TitlesAccess access) {
     m_spareSlots = *reader.readU16BE();
     reader.seek(kRecordCountOffset);
     m_recordCount = *reader.readU32BE();
+    // A record table that does not fit in the file is damage: its counts
+    // cannot be trusted for reading nor for moving records.
+    uint64_t tableSlots = m_recordCount + (m_version == kEditableVersion ? m_spareSlots : 0);
+    if (slotOffset(tableSlots) > opened->size()) {
+        *this = TopicTitles();
+        return false;
+    }
     return true;
 }
 

@@ -46,7 +46,8 @@ class TopicTitles {
 public:
     static constexpr uint16_t kSlotsPerGrowth = 512;
 
-    // Opens the file at an engine path and reads its counts.
+    // Opens the file at an engine path and reads its counts; fails when the
+    // record table they describe does not fit in the file.
     bool open(std::u16string_view path, TitlesAccess access = TitlesAccess::Read);
     void close() { m_file.reset(); }
 

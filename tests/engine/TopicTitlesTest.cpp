@@ -105,8 +105,6 @@ TEST(TopicTitles, WritersRefuseFilesTheyCannotEditSafely) {
     } cases[] = {
         {"opened for reading", fixtures::buildTopicTitles({"A", "B"}), TitlesAccess::Read},
         {"older layout", fixtures::buildTopicTitlesVersion1({"A", "B"}), TitlesAccess::ReadWrite},
-        {"record table past the end",
-         fixtures::buildTopicTitles({"A", "B"}).substr(0, 72 + 12 * 100), TitlesAccess::ReadWrite},
     };
     for (const auto& c : cases) {
         TempDevice device;
@@ -136,12 +134,18 @@ TEST(TopicTitles, DamagedFilesAnswerNone) {
     EXPECT_FALSE(titles.open(kEnginePath));
     EXPECT_FALSE(titles.titleOf(0));
 
-    std::string counted = whole;
-    fixtures::putU32BE(counted, 68, 0xFFFFFFF0u);
-    device.writeFile(kPath, counted);
-    ASSERT_TRUE(titles.open(kEnginePath));
-    EXPECT_FALSE(titles.titleOf(0)); // the string area would start far past the end
-    EXPECT_FALSE(titles.titleOf(0xFFFFFF00u));
+    // Counts whose record table does not fit in the file.
+    for (auto [offset, count] : {std::pair{68, 0xFFFFFFF0u}, {68, 400u}, {38, 0xFFFFu}}) {
+        std::string counted = whole;
+        if (offset == 68)
+            fixtures::putU32BE(counted, offset, count);
+        else
+            fixtures::putU16BE(counted, offset, uint16_t(count));
+        device.writeFile(kPath, counted);
+        EXPECT_FALSE(titles.open(kEnginePath)) << offset << " " << count;
+        EXPECT_EQ(titles.recordCount(), 0u);
+        EXPECT_FALSE(titles.titleOf(0));
+    }
 
     std::string pointing = whole;
     fixtures::putU32BE(pointing, 72, 0x7FFFFFF0u);
