@@ -20,10 +20,11 @@ public:
 
     bool atEnd() const { return m_position > m_text.size(); }
 
-    std::string_view next()
+    // The next token; none past the end of the line.
+    std::optional<std::string_view> next()
     {
         if (atEnd())
-            return {};
+            return std::nullopt;
         size_t end = m_text.find(' ', m_position);
         if (end == std::string_view::npos)
             end = m_text.size();
@@ -34,10 +35,10 @@ public:
 
     // The value of a quoted option: from a leading double quote to the next
     // one, else to the next space.
-    std::string_view nextQuoted()
+    std::optional<std::string_view> nextQuoted()
     {
         if (atEnd())
-            return {};
+            return std::nullopt;
         if (m_position < m_text.size() && m_text[m_position] == '"') {
             size_t close = m_text.find('"', m_position + 1);
             if (close == std::string_view::npos)
@@ -54,16 +55,20 @@ private:
     size_t m_position = 0;
 };
 
-int32_t parseNumber(std::string_view token)
+// A number option's value; an option at the very end of the line has none
+// and keeps its default.
+void parseNumber(std::optional<std::string_view> token, int32_t& into)
 {
+    if (!token)
+        return;
     int32_t value = 0;
-    std::from_chars(token.data(), token.data() + token.size(), value);
-    return value;
+    std::from_chars(token->data(), token->data() + token->size(), value);
+    into = value;
 }
 
-std::u16string widenedProduct(std::string_view token)
+std::u16string widenedProduct(std::optional<std::string_view> token)
 {
-    return platform::fromCodePage1252(token.substr(0, kProductKeyLimit));
+    return platform::fromCodePage1252(token.value_or("").substr(0, kProductKeyLimit));
 }
 
 using OptionAction = std::function<void(StartOptions&, TokenCursor&)>;
@@ -75,13 +80,13 @@ const std::map<std::string_view, OptionAction>& optionTable()
     };
     static const std::map<std::string_view, OptionAction> table = {
         {"-z", [](StartOptions&, TokenCursor& cursor) { cursor.next(); }},
-        {"-f", [](StartOptions& o, TokenCursor& c) { o.startTopic = parseNumber(c.next()); }},
-        {"-idx", [](StartOptions& o, TokenCursor& c) { o.startIndexEntry = parseNumber(c.next()); }},
+        {"-f", [](StartOptions& o, TokenCursor& c) { parseNumber(c.next(), o.startTopic); }},
+        {"-idx", [](StartOptions& o, TokenCursor& c) { parseNumber(c.next(), o.startIndexEntry); }},
         {"-F",
          [](StartOptions& o, TokenCursor& c) {
-             std::string_view token = c.next();
-             if (token.size() == 4)
-                 o.typeIdentifier = std::string(token);
+             auto token = c.next();
+             if (token && token->size() == 4)
+                 o.typeIdentifier = std::string(*token);
          }},
         {"-r", [](StartOptions& o, TokenCursor& c) { o.switchToProduct = widenedProduct(c.next()); }},
         {"-p", [](StartOptions& o, TokenCursor& c) { o.requestedProduct = widenedProduct(c.next()); }},
@@ -95,9 +100,14 @@ const std::map<std::string_view, OptionAction>& optionTable()
         {"-t", flag(&StartOptions::contentsFirst)},
         {"-D",
          [](StartOptions& o, TokenCursor& c) {
-             o.displayName = platform::fromCodePage1252(c.nextQuoted());
+             if (auto value = c.nextQuoted())
+                 o.displayName = platform::fromCodePage1252(*value);
          }},
-        {"-d", [](StartOptions& o, TokenCursor& c) { o.listHeader = std::string(c.nextQuoted()); }},
+        {"-d",
+         [](StartOptions& o, TokenCursor& c) {
+             if (auto value = c.nextQuoted())
+                 o.listHeader = std::string(*value);
+         }},
         {"-NOOTA", flag(&StartOptions::updateDisabled)},
         {"-m", flag(&StartOptions::guideMode)},
         {"-CalendarApp", flag(&StartOptions::dailyTopic)},
@@ -116,9 +126,8 @@ StartOptions parseStartOptions(std::u16string_view commandLine)
     StartOptions options;
     std::string text = platform::toCodePage1252(commandLine);
     TokenCursor cursor(text);
-    while (!cursor.atEnd()) {
-        std::string_view token = cursor.next();
-        auto option = optionTable().find(token);
+    while (auto token = cursor.next()) {
+        auto option = optionTable().find(*token);
         if (option != optionTable().end())
             option->second(options, cursor);
     }
