@@ -18,5 +18,6 @@ void addWindowCommands(CLI::App& app, CommandAction& chosen);
 void addDeviceCommands(CLI::App& app, CommandAction& chosen);
 void addProgramCommands(CLI::App& app, CommandAction& chosen);
 void addTitleBuildCommands(CLI::App& app, CommandAction& chosen);
+void addTitleCommands(CLI::App& app, CommandAction& chosen);
 
 } // namespace zento

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     zento::addDeviceCommands(app, chosen);
     zento::addProgramCommands(app, chosen);
     zento::addTitleBuildCommands(app, chosen);
+    zento::addTitleCommands(app, chosen);
 
     CLI11_PARSE(app, argc, argv);
 
