@@ -106,6 +106,9 @@ TEST_F(MakeSourceProblemTest, BadManifestStopsWithItsCulprit) {
         EXPECT_EQ(build(), row.message);
         expectNothingLeft();
     }
+    m_device.writeFile("src/title.json", "{\"product\": ");
+    EXPECT_EQ(build(), "title.json: is not a valid JSON object");
+    expectNothingLeft();
 }
 
 TEST_F(MakeSourceProblemTest, BadSourceStopsWithItsCulprit) {

@@ -45,11 +45,12 @@ std::string htmlTitle(const fs::path& page) {
 }
 
 bool isHtmlPage(const std::string& name) {
-    auto endsWith = [&](std::string_view end) {
-        return name.size() >= end.size() &&
-               name.compare(name.size() - end.size(), end.size(), end) == 0;
-    };
-    return endsWith(".htm") || endsWith(".html");
+    return name.ends_with(".htm") || name.ends_with(".html");
+}
+
+// An 8-bit name as UTF-8 for messages.
+std::string shown(const std::string& name8) {
+    return platform::toUtf8(platform::fromCodePage1252(name8));
 }
 
 // The manifest place of key inside the object at where ("pages[2].flags").
@@ -220,12 +221,9 @@ bool ManifestReading::page(const Json& entry, const std::string& where) {
         return false;
     auto found = m_fileByName.find(name);
     if (found == m_fileByName.end())
-        return fail(where, "names page \"" + platform::toUtf8(platform::fromCodePage1252(name)) +
-                               "\", which is not in the source folder");
+        return fail(where, "names page \"" + shown(name) + "\", which is not in the source folder");
     if (m_described[found->second])
-        return fail(where, "describes page \"" +
-                               platform::toUtf8(platform::fromCodePage1252(name)) +
-                               "\" a second time");
+        return fail(where, "describes page \"" + shown(name) + "\" a second time");
     m_described[found->second] = true;
     SourceFile& file = m_source.files[found->second];
     if (entry.contains("title")) {
@@ -351,7 +349,7 @@ std::optional<TitleSource> ManifestReading::read() {
     }
     Json manifest = Json::parse(in, nullptr, false);
     if (manifest.is_discarded() || !manifest.is_object()) {
-        m_problem = std::string(kManifestName) + ": not a JSON object";
+        m_problem = std::string(kManifestName) + ": is not a valid JSON object";
         return std::nullopt;
     }
     if (!walkFolder())
