@@ -4,20 +4,7 @@
 // restored on load. Voice notes are wave files <dir>/<page title>.wav, found
 // again on every load.
 //
-// Notes file, current layout (version 1), little-endian, text UTF-16:
-//
-//   Offset  Size  Field
-//   0       2     count of notes
-//   2       2     version: 1
-//   4             count records: keyLength (2, units with terminator), key
-//                 with terminator, textLength (2, likewise), text with terminator
-//
-// Legacy layout (version 0; the 2 bytes at offset 2 are 0):
-//
-//   0       4     count of notes
-//   4       4     byte size of the note data
-//   8             per note: text, the page's stored path, 4 unused bytes and
-//                 an unused string, each string UTF-16 with a terminator
+// The file's two layouts are described in NotesFile.h.
 //
 // A legacy file is converted on load: each note whose page still exists is
 // keyed by that page's title, its voice note renamed to match, and the new
@@ -25,6 +12,7 @@
 #pragma once
 
 #include "library/engine/Annotation.h"
+#include "library/engine/NotesFile.h"
 
 #include <functional>
 #include <optional>
@@ -71,8 +59,7 @@ public:
     std::optional<std::u16string> voiceNotePath(std::u16string_view key) const;
 
 private:
-    bool readNotes(const std::vector<std::byte>& bytes);
-    bool convertLegacy(const std::vector<std::byte>& bytes);
+    bool convertLegacy(const std::vector<StoredNote>& legacyNotes);
     void moveLegacyVoiceNote(std::u16string_view storedPath, std::u16string_view key) const;
     void writeBackup(const std::vector<std::byte>& bytes) const;
     std::optional<std::u16string> backupPath() const;
