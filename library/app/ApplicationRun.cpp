@@ -123,9 +123,12 @@ int runReaderMode(RunState& state, const ProductRecord& record, engine::CaActor&
         caption = title.getTitleString().value_or(state.currentProduct);
     platform::setWindowText(state.mainWindow, caption);
     state.categoryWidth = categoryWindowWidth(state.currentProduct, state.dpiX);
+    state.context = std::make_unique<engine::TitleContext>(state.currentProduct);
+    state.context->setTitle(&title);
 
     state.wakeupWatcher.start(state.currentProduct, state.mainWindow);
     int quitCode = runMessageLoop(state);
+    state.context.reset(); // writes the bookmarks and the history
     state.wakeupWatcher.stop(kWatcherStopTimeout);
     return quitCode;
 }

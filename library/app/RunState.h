@@ -6,8 +6,10 @@
 #include "library/app/StartOptions.h"
 #include "library/app/WakeupWatcher.h"
 #include "library/engine/CaActors.h"
+#include "library/engine/TitleContext.h"
 #include "platform/Window.h"
 
+#include <memory>
 #include <string>
 
 namespace app {
@@ -27,6 +29,7 @@ struct RunState {
     int categoryWidth = 0; // device pixels
     RuntimeModules modules;
     engine::CaActors titles;
+    std::unique_ptr<engine::TitleContext> context; // bookmarks, history and cache of the title
     platform::WindowHandle mainWindow = 0;
     WakeupWatcher wakeupWatcher;
 };
