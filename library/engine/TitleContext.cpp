@@ -3,6 +3,7 @@
 
 #include "library/engine/TitleContext.h"
 
+#include "library/engine/CaActor.h"
 #include "library/engine/EnginePath.h"
 #include "platform/Registry.h"
 
@@ -47,6 +48,11 @@ std::optional<std::u16string> TitleContext::userFilePath(std::u16string_view ext
     if (!isPlainFileName(m_productName))
         return std::nullopt;
     return m_dataFolder + m_productName + u"." + std::u16string(extension);
+}
+
+void TitleContext::closeTitleFiles() {
+    if (m_title)
+        m_title->closeFiles();
 }
 
 TopicCache::LoadResult TitleContext::loadTopicCache() {

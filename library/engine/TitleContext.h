@@ -51,6 +51,8 @@ public:
 
     CaActor* title() const { return m_title; }
     void setTitle(CaActor* title) { m_title = title; }
+    // Asks the open title to close its file handles; they reopen on use.
+    void closeTitleFiles();
 
     // None when the context runs without user data.
     BookmarkList* bookmarks() const { return m_bookmarks.get(); }
