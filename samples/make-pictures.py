@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Writes the small pictures of the Tavrex sample title (PNG and GIF files
 # drawn from simple shapes), so they can be made again or changed.
-# Usage: make-pictures.py [FOLDER]   (default: Tavrex/0/img beside this script)
+# Usage: make-pictures.py [FOLDER]   (default: Tavrex/0 beside this script)
 import os
 import struct
 import sys
@@ -78,7 +78,7 @@ def indexed(mask):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), 'Tavrex', '0', 'img')
+        os.path.dirname(os.path.abspath(__file__)), 'Tavrex', '0')
     os.makedirs(folder, exist_ok=True)
     palette = [(255, 255, 255), (0, 0, 136), (200, 200, 200), (0, 0, 0)]
     pictures = {

@@ -6,8 +6,11 @@
 
 #include "support/TempDevice.h"
 
+#include "library/engine/CaActor.h"
 #include "library/engine/Contents.h"
+#include "library/engine/DocumentLocation.h"
 #include "library/engine/IndexFile.h"
+#include "library/engine/IndexList.h"
 #include "library/engine/PageTabs.h"
 #include "library/engine/TopicStore.h"
 #include "library/engine/TopicTitles.h"
@@ -127,6 +130,28 @@ TEST_F(MakeSampleTitleTest, IndexesAndContentsReferenceStoredFiles) {
     engine::TopicTitles titles;
     ASSERT_TRUE(titles.open(titleFile(u"ttl")));
     EXPECT_EQ(titles.titleOf(uint32_t(m_store.find(u"0/meniere.htm"))), u"Ménière’s disease");
+}
+
+// The title object opens the built sample as a whole and writes a picture
+// that a page refers to out of the store, beside the title's files.
+TEST_F(MakeSampleTitleTest, TitleObjectOpensTheSampleAndWritesOutPictures) {
+    m_store.close();
+    engine::CaActor title(titleFile(u"act"));
+    EXPECT_EQ(title.getTitleString(), u"Tavrex Sample Reference");
+    EXPECT_EQ(title.getDataDate(), 20261201u);
+    ASSERT_TRUE(title.getContents());
+    ASSERT_TRUE(title.getIndexes());
+    EXPECT_EQ(title.getIndexes()->size(), 2u);
+    EXPECT_EQ(title.indexProperty(u"Edition"), u"1");
+    EXPECT_EQ(title.getLinkBase(), u"/Program Files/Quorvel/Tavrex/0");
+
+    std::unique_ptr<engine::TitleLocation> page = title.openDocument(u"hypertension.htm", false);
+    ASSERT_TRUE(page);
+    std::unique_ptr<engine::TitleLocation> picture = title.openDocument(u"heart.png", true);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->path().ends_with(u"Program Files/Quorvel/Tavrex/0/heart.png"));
+    EXPECT_TRUE(
+        m_device.readFile("Program Files/Quorvel/Tavrex/0/heart.png").starts_with("\x89PNG"));
 }
 
 } // namespace

@@ -36,10 +36,10 @@ TEST(MakeSyntheticTest, TitleAtTheSixteenBitLimitReadsBack) {
         int32_t number;
     };
     for (const StoredCase& row : std::initializer_list<StoredCase>{
-             {u"0/img/pic0.gif", 0},
-             {u"0/img/pic7.gif", 7},
-             {u"0/p00001.htm", 8},
-             {u"0/p65527.htm", 0xFFFE},
+             {u"0/p00001.htm", 0},
+             {u"0/p65527.htm", 0xFFFE - 8},
+             {u"0/pic0.gif", 0xFFFF - 8},
+             {u"0/pic7.gif", 0xFFFE},
          }) {
         EXPECT_EQ(store.find(row.name), row.number);
         EXPECT_TRUE(store.text(uint32_t(row.number)));
@@ -48,7 +48,7 @@ TEST(MakeSyntheticTest, TitleAtTheSixteenBitLimitReadsBack) {
     engine::TopicTitles titles;
     ASSERT_TRUE(titles.open(u"/T/Synthetic/Synthetic.ttl"));
     EXPECT_EQ(titles.recordCount(), fileCount);
-    EXPECT_EQ(titles.titleOf(0xFFFE), u"Griytrsul 65527");
+    EXPECT_EQ(titles.titleOf(0xFFFE - 8), u"Griytrsul 65527");
 
     engine::IndexFile index;
     ASSERT_TRUE(index.open(u"/T/Synthetic/Synthetic.i00"));

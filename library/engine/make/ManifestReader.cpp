@@ -359,6 +359,7 @@ std::optional<TitleSource> ManifestReading::read() {
         return std::nullopt;
     }
     m_source.baseName = manifest["product"].get<std::string>();
+    m_source.contentsName = m_source.baseName; // read as "Table of Contents"
     bool read = optionalText8(manifest, "title", "", m_source.titleString) &&
                 optionalText8(manifest, "contentsName", "", m_source.contentsName) &&
                 number16(manifest, "storeFlags", "", m_source.storeFlags) &&

@@ -8,7 +8,7 @@
 //   "title": "Tavrex Sample",            title string (at most 31 bytes)
 //   "date": "2026-12-01",                data date (else the day of the build)
 //   "storeFlags": 0,                     flag word of the store header
-//   "contentsName": "Tavrex",            name of the contents
+//   "contentsName": "Tavrex",            name of the contents (else the product)
 //   "pages": [ { "file": "0/a.htm", "title": "A", "flags": 0,
 //                "seeAlso": ["0/b.htm"] } ],
 //   "indexes": [ { "name": "Main Index", "folding": true, "form": false,

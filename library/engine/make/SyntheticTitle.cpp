@@ -1,5 +1,5 @@
 // Synthetic title source: pages "0/p00001.htm"... each showing one of the
-// pictures "0/img/pic0.gif"..., terms made of syllables so that they spread
+// pictures "0/pic0.gif"..., terms made of syllables so that they spread
 // over every first letter, and headings of 1000 pages in the contents.
 
 #include "library/engine/make/SyntheticTitle.h"
@@ -27,7 +27,7 @@ std::string pageName(size_t page) {
 }
 
 std::string pictureName(size_t picture) {
-    return "0/img/pic" + std::to_string(picture) + ".gif";
+    return "0/pic" + std::to_string(picture) + ".gif";
 }
 
 // A term unique to page: three syllables (the first chosen by page so that
@@ -52,7 +52,7 @@ std::vector<uint8_t> pictureBytes(size_t picture) {
 std::vector<uint8_t> pageBytes(size_t page, const std::string& term) {
     std::string html = "<html><head><title>" + term + "</title></head><body><h1>" + term +
                        "</h1><p>Synthetic page " + std::to_string(page + 1) +
-                       " for scale tests; not medical content.</p><img src=\"img/pic" +
+                       " for scale tests; not medical content.</p><img src=\"pic" +
                        std::to_string(page % SyntheticTitle::kPictureCount) +
                        ".gif\"></body></html>";
     return {html.begin(), html.end()};
