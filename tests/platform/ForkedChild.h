@@ -29,8 +29,10 @@ class ForkedChild {
 public:
     explicit ForkedChild(const std::function<int()>& body) {
         m_pid = ::fork();
-        if (m_pid == 0)
+        if (m_pid == 0) {
+            ::alarm(kChildLifetimeSeconds); // a stuck child dies, so no waiting on it hangs
             ::_exit(body());
+        }
     }
     ForkedChild(const ForkedChild&) = delete;
     ForkedChild& operator=(const ForkedChild&) = delete;
@@ -61,6 +63,7 @@ public:
     }
 
 private:
+    static constexpr unsigned kChildLifetimeSeconds = 30;
     int m_pid = -1;
     bool m_reaped = false;
     int m_exitCode = -1;

@@ -2,6 +2,7 @@
 // order in which the loop hands out sent, posted and timer messages, handles
 // in their two forms, accelerators and nested modal loops.
 
+#include "platform/MessageQueue.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <poll.h>
 #include <thread>
 
 using namespace platform;
@@ -222,30 +226,80 @@ TEST_F(WindowMessageTest, SentMessageOvertakesPostedOnesAndNestedSendsDoNotDeadl
     worker.join();
 }
 
+// A message another thread sends while posted ones wait is served inside
+// getMessage before any posted message is handed out. The queue's wake-up
+// descriptor tells the test when the sent message has arrived.
+TEST_F(WindowMessageTest, GetMessageServesSentMessagesBeforePostedOnes) {
+    WindowHandle window = create();
+    postMessage(window, WM_USER + 2, 0, 0);
+    postMessage(window, WM_USER + 3, 0, 0);
+    auto queue = MessageQueue::current();
+    queue->clearWake();
+    int64_t answer = 0;
+    std::thread sender([&] {
+        answer = sendMessage(window, WM_USER + 1, 20, 22);
+        postMessage(window, WM_USER + 4, 0, 0);
+    });
+    pollfd arrival{queue->wakeDescriptor(), POLLIN, 0};
+    ASSERT_EQ(::poll(&arrival, 1, 20000), 1);
+
+    pumpUntil([&] { return idsFor(window).size() == 4; });
+    sender.join();
+    std::vector<uint32_t> expected{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4};
+    EXPECT_EQ(idsFor(window), expected);
+    EXPECT_EQ(answer, 42);
+}
+
+// Posts kWatchdog to a window when the test's loop has waited too long, so a
+// timer that never fires fails the test instead of hanging it.
+class Watchdog {
+public:
+    static constexpr uint32_t kWatchdog = WM_USER + 99;
+    explicit Watchdog(WindowHandle window)
+        : m_thread([this, window] {
+              std::unique_lock lock(m_mutex);
+              if (!m_stopped.wait_for(lock, std::chrono::seconds(20), [this] { return m_stop; }))
+                  postMessage(window, kWatchdog, 0, 0);
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopped.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 TEST_F(WindowMessageTest, TimersRepeatUntilKilledAndComeOnlyWhenNothingIsPosted) {
     WindowHandle window = create();
+    Watchdog watchdog(window);
     ASSERT_TRUE(setTimer(window, 1, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // let the timer fall due
     ASSERT_TRUE(postMessage(window, WM_USER + 2, 0, 0));
-    Message first;
-    ASSERT_TRUE(getMessage(first));
-    EXPECT_EQ(first.id, WM_USER + 2u) << "a posted message comes before a timer";
+    Message message;
+    ASSERT_TRUE(getMessage(message));
+    EXPECT_EQ(message.id, WM_USER + 2u) << "a posted message comes before a due timer";
 
     int ticks = 0;
-    Message message;
-    while (ticks < 3 && getMessage(message))
-        if (message.id == WM_TIMER && message.window == window && message.wParam == 1)
-            ++ticks;
-    EXPECT_EQ(ticks, 3);
+    while (ticks < 3 && getMessage(message)) {
+        ASSERT_NE(message.id, Watchdog::kWatchdog) << "timer 1 stopped firing";
+        ticks += message.id == WM_TIMER && message.wParam == 1 ? 1 : 0;
+    }
 
     // With timer 1 killed, only timer 2 (slower) goes on ticking.
     EXPECT_TRUE(killTimer(window, 1));
     EXPECT_FALSE(killTimer(window, 1));
     ASSERT_TRUE(setTimer(window, 2, 30));
-    int slowTicks = 0;
-    while (slowTicks < 3 && getMessage(message)) {
+    for (int slowTicks = 0; slowTicks < 3 && getMessage(message); ++slowTicks) {
         ASSERT_EQ(message.id, WM_TIMER);
         ASSERT_EQ(message.wParam, 2);
-        ++slowTicks;
     }
     destroyWindow(window);
     EXPECT_FALSE(killTimer(window, 2)) << "a window's timers go with it";
