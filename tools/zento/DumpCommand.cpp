@@ -28,8 +28,10 @@ struct DumpKind {
 };
 
 constexpr DumpKind kDumpKinds[] = {
-    {"act", "topic store", dumpStore},
-    {"iNN", "index", dumpIndex},
+    {"act", "topic store", dumpStore},          {"iNN", "index", dumpIndex},
+    {"toc", "table of contents", dumpContents}, {"ttl", "topic titles", dumpTopicTitles},
+    {"bmk", "bookmarks", dumpLocations},        {"hty", "history", dumpLocations},
+    {"ant", "annotations", dumpAnnotations},    {"tag", "page tabs", dumpPageTabs},
 };
 
 bool isIndexExtension(std::string_view extension) {
