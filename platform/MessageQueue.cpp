@@ -3,6 +3,7 @@
 #include "platform/MessageQueue.h"
 
 #include "platform/Messages.h"
+#include "platform/WindowRegistry.h"
 
 #include <sys/eventfd.h>
 
@@ -12,12 +13,15 @@ namespace {
 
 enum : uint32_t { VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12 };
 
-// Closes the queue when its thread ends, so senders waiting on it get 0.
+// When its thread ends the queue is closed, so senders waiting on it get 0,
+// and the thread's windows are forgotten.
 struct ThreadQueue {
     std::shared_ptr<MessageQueue> queue;
     ~ThreadQueue() {
-        if (queue)
-            queue->close();
+        if (!queue)
+            return;
+        queue->close();
+        WindowRegistry::the().forgetWindowsOf(*queue);
     }
 };
 

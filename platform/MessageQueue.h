@@ -7,8 +7,8 @@
 //   - the thread's timers;
 //   - the state of the modifier keys as the loop has taken key messages.
 // Adding anything writes the eventfd, so a loop asleep in poll() wakes.
-// A queue whose thread has ended is closed: sent messages are answered 0
-// and nothing more is accepted.
+// A queue whose thread has ended is closed: sent messages are answered 0,
+// nothing more is accepted, and the thread's windows are forgotten.
 #pragma once
 
 #include "platform/SentMessage.h"

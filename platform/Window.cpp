@@ -45,6 +45,8 @@ bool askRemote(station::RequestKind kind, WindowHandle window, uint32_t value,
 // the device already has a window of its class.
 bool enterStation(WindowRecord& record) {
     auto station = WindowStation::current();
+    if (!station.makeFolder())
+        return false;
     record.listener = listenAt(station.socketPath(record.handle));
     if (!record.listener)
         return false;

@@ -3,6 +3,7 @@
 #include "platform/WindowRegistry.h"
 
 #include "platform/Text.h"
+#include "platform/WindowStation.h"
 
 #include <pthread.h>
 
@@ -121,6 +122,24 @@ std::vector<WindowHandle> WindowRegistry::childrenOf(WindowHandle handle) {
     std::lock_guard lock(m_mutex);
     auto found = m_windows.find(handle);
     return found == m_windows.end() ? std::vector<WindowHandle>{} : found->second.children;
+}
+
+void WindowRegistry::forgetWindowsOf(const MessageQueue& queue) {
+    std::vector<WindowRecord> forgotten;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto item = m_windows.begin(); item != m_windows.end();) {
+            if (item->second.queue.get() != &queue) {
+                ++item;
+                continue;
+            }
+            forgotten.push_back(std::move(item->second));
+            item = m_windows.erase(item);
+        }
+    }
+    for (const WindowRecord& record : forgotten)
+        if (record.listener)
+            WindowStation::current().remove(record.handle);
 }
 
 std::vector<ListeningWindow> WindowRegistry::listenersOf(const MessageQueue& queue) {

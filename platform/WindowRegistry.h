@@ -72,6 +72,11 @@ public:
     std::vector<WindowHandle> childrenOf(WindowHandle);
     std::vector<ListeningWindow> listenersOf(const MessageQueue&);
 
+    // Forgets the windows of a thread that has ended, without messages (their
+    // procedures may use what the thread has freed), and takes the top-level
+    // ones out of the window station, so no process waits on them.
+    void forgetWindowsOf(const MessageQueue&);
+
     // Runs change on the record under the lock; false when there is none.
     template <typename Change> bool change(WindowHandle handle, Change&& change) {
         std::lock_guard lock(m_mutex);

@@ -102,11 +102,14 @@ std::string formatTable(const StationTable& table) {
 // dead anyway.)
 class Transaction {
 public:
+    // Without a station folder there is no lock: the table then reads empty
+    // and nothing is written.
     explicit Transaction(const std::filesystem::path& folder) : m_folder(folder) {
         m_lock.reset(::open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        if (m_lock)
-            while (::flock(m_lock.get(), LOCK_EX) != 0 && errno == EINTR) {
-            }
+        if (!m_lock)
+            return;
+        while (::flock(m_lock.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
         std::ifstream in(tablePath(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -172,10 +175,13 @@ private:
 } // namespace
 
 WindowStation WindowStation::current() {
-    auto folder = Device::current().stateFolder() / "station";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return WindowStation(folder);
+    return WindowStation(Device::current().stateFolder() / "station");
+}
+
+bool WindowStation::makeFolder() const {
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    return !error;
 }
 
 std::filesystem::path WindowStation::socketPath(WindowHandle handle) const {

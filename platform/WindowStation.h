@@ -35,8 +35,10 @@ struct StationEntry {
 
 class WindowStation {
 public:
-    // The station of Device::current(); its folder is made when missing.
+    // The station of Device::current().
     static WindowStation current();
+    // Makes the station's folder when missing; the first window needs it.
+    bool makeFolder() const;
 
     std::filesystem::path socketPath(WindowHandle) const;
 

@@ -144,6 +144,16 @@ TEST_F(WindowMessageTest, ClosingByDefaultDestroysTheWindow) {
     EXPECT_FALSE(isWindow(posted));
 }
 
+TEST_F(WindowMessageTest, WindowsOfAnEndedThreadAreForgotten) {
+    WindowHandle orphan = 0;
+    std::thread([&] { orphan = create(); }).join();
+    ASSERT_NE(orphan, 0u);
+    EXPECT_FALSE(isWindow(orphan));
+    EXPECT_EQ(findWindow(m_className, std::nullopt), 0u);
+    EXPECT_EQ(sendMessage(orphan, WM_USER + 1, 1, 1), 0);
+    EXPECT_NE(create(), 0u) << "the class is free again";
+}
+
 TEST_F(WindowMessageTest, EitherFormOfAHandleNamesTheWindowAndBadHandlesNothing) {
     WindowHandle window = create();
     ASSERT_EQ(window & 1, 0u);
