@@ -173,6 +173,9 @@ private:
 class FileRegion {
 public:
     explicit FileRegion(const platform::File& file) : m_file(&file), m_fileSize(file.size()) {}
+    // With the file's size already known (readers that keep it between reads).
+    FileRegion(const platform::File& file, uint64_t fileSize)
+        : m_file(&file), m_fileSize(fileSize) {}
 
     uint64_t fileSize() const { return m_fileSize; }
 

@@ -145,6 +145,7 @@ bool IndexFile::open(std::u16string_view path, IndexAccess access) {
     m_path = path;
     m_access = access;
     readProperties(*file);
+    m_fileSize = file->size();
     m_file = std::move(file);
     return true;
 }
@@ -158,8 +159,22 @@ platform::File* IndexFile::handle() {
         m_file = platform::File::open(toDevicePath(m_path), m_access == IndexAccess::ReadWrite
                                                                 ? platform::FileAccess::ReadWrite
                                                                 : platform::FileAccess::Read);
+        if (m_file)
+            m_fileSize = m_file->size();
     }
     return m_file ? &*m_file : nullptr;
+}
+
+std::optional<FileRegion> IndexFile::region() {
+    auto* file = handle();
+    if (!file)
+        return std::nullopt;
+    return FileRegion(*file, m_fileSize);
+}
+
+IndexFile::SizeRefresh::~SizeRefresh() {
+    if (index.m_file)
+        index.m_fileSize = index.m_file->size();
 }
 
 uint64_t IndexFile::entryTableEnd() const {
@@ -230,11 +245,11 @@ void IndexFile::keepProperty(std::string_view key, std::string_view value) {
 }
 
 std::optional<IndexFile::EntryRecord> IndexFile::entryRecord(int32_t i) {
-    auto* file = handle();
+    auto file = region();
     if (!file || i < 0 || i >= m_entryCount)
         return std::nullopt;
     std::byte bytes[kWideEntrySize] = {};
-    if (!FileRegion(*file).readInto(entryAt(i), std::span(bytes).first(m_entrySize)))
+    if (!file->readInto(entryAt(i), std::span(bytes).first(m_entrySize)))
         return std::nullopt;
     EntryRecord rec{loadU32BE(bytes), loadU16BE(bytes + 4), loadU16BE(bytes + 6), 0};
     if (m_entrySize == kWideEntrySize)
@@ -254,10 +269,10 @@ std::optional<uint64_t> IndexFile::nameStart(const EntryRecord& rec) {
 std::optional<std::vector<std::byte>> IndexFile::readBlock(const EntryRecord& rec,
                                                            uint64_t length) {
     auto start = nameStart(rec);
-    auto* file = handle();
+    auto file = region();
     if (!start || !file)
         return std::nullopt;
-    return FileRegion(*file).read(*start, length);
+    return file->read(*start, length);
 }
 
 std::optional<IndexEntry> IndexFile::entry(int32_t i) {
@@ -455,6 +470,7 @@ bool IndexFile::moveEntries(platform::File& file, int32_t first, int32_t count, 
 
 int32_t IndexFile::addReference(std::string_view name, uint16_t number,
                                 const TopicTitleOf& titleOf) {
+    SizeRefresh refresh{*this};
     if (name.empty() || namePartLength(uint32_t(name.size())) + kNewEntryRoom > 0xFFFF ||
         name.find('\0') != name.npos || !isEditable())
         return -1;
@@ -553,6 +569,7 @@ int32_t IndexFile::addEntry(int32_t i, std::string_view name, uint16_t number) {
 }
 
 ReferenceRemoval IndexFile::removeReference(std::string_view name, uint16_t number) {
+    SizeRefresh refresh{*this};
     if (!isEditable())
         return ReferenceRemoval::NotPresent;
     auto point = insertionPoint(name);
@@ -607,6 +624,7 @@ bool IndexFile::removeEntry(int32_t i, const EntryRecord& rec, std::string_view 
 }
 
 bool IndexFile::shiftReferences(uint16_t number, bool inserting) {
+    SizeRefresh refresh{*this};
     if (!isEditable())
         return false;
     platform::File& file = *handle();

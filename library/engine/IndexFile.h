@@ -4,6 +4,7 @@
 // writers (the saved-alerts title) add and remove references in place.
 #pragma once
 
+#include "library/engine/ByteReader.h"
 #include "library/engine/FirstLetterBucket.h"
 #include "platform/File.h"
 
@@ -120,6 +121,13 @@ private:
     };
 
     platform::File* handle();
+    // Bounded reads of the open file, checked against its size at opening;
+    // writers refresh the size when they finish.
+    std::optional<FileRegion> region();
+    struct SizeRefresh {
+        IndexFile& index;
+        ~SizeRefresh();
+    };
     void readProperties(const platform::File&);
     void keepProperty(std::string_view key, std::string_view value);
     uint64_t entryTableEnd() const;
@@ -140,6 +148,7 @@ private:
     bool removeEntry(int32_t i, const EntryRecord&, std::string_view name);
 
     std::optional<platform::File> m_file;
+    uint64_t m_fileSize = 0;
     IndexAccess m_access = IndexAccess::Read;
     std::u16string m_path;
     std::u16string m_name;

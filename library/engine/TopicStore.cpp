@@ -103,6 +103,7 @@ bool TopicStore::open(std::u16string_view path, StoreAccess access) {
                                                              : platform::FileAccess::Read);
     if (!file || file->size() < kMinimumStoreSize || !readHeader(*file))
         return false;
+    m_fileSize = file->size();
     m_file = std::move(file);
     m_access = access;
     m_path = path;
@@ -148,8 +149,17 @@ platform::File* TopicStore::handle() {
         m_file = platform::File::open(toDevicePath(m_path), m_access == StoreAccess::ReadWrite
                                                                 ? platform::FileAccess::ReadWrite
                                                                 : platform::FileAccess::Read);
+        if (m_file)
+            m_fileSize = m_file->size();
     }
     return m_file ? &*m_file : nullptr;
+}
+
+std::optional<FileRegion> TopicStore::region() {
+    auto* file = handle();
+    if (!file)
+        return std::nullopt;
+    return FileRegion(*file, m_fileSize);
 }
 
 uint64_t TopicStore::recordTableEnd() const {
@@ -161,11 +171,11 @@ uint64_t TopicStore::nameAreaStart() const {
 }
 
 std::optional<StoreRecord> TopicStore::record(uint32_t slot) {
-    auto* file = handle();
+    auto file = region();
     if (!file || uint64_t(slot) >= uint64_t(m_header.topicCount) + m_header.spareSlots)
         return std::nullopt;
     std::byte bytes[kRecordSize];
-    if (!FileRegion(*file).readInto(kHeaderSize + kRecordSize * slot, bytes))
+    if (!file->readInto(kHeaderSize + kRecordSize * slot, bytes))
         return std::nullopt;
     return parseRecord(bytes);
 }
@@ -179,7 +189,7 @@ std::optional<std::string> TopicStore::name(uint32_t n) {
     if (at + rec->nameLength > std::max<uint64_t>(m_dataBase, nameAreaStart()))
         return std::nullopt;
     std::string text(rec->nameLength, '\0');
-    if (!FileRegion(*handle()).readInto(at, std::as_writable_bytes(std::span(text))))
+    if (!region()->readInto(at, std::as_writable_bytes(std::span(text))))
         return std::nullopt;
     return text;
 }
@@ -237,12 +247,12 @@ std::optional<std::string> TopicStore::text(uint32_t n) {
     auto rec = record(n);
     if (!rec)
         return std::nullopt;
-    FileRegion region(*handle());
+    FileRegion file = *region();
     uint64_t at = uint64_t(m_dataBase) + rec->dataOffset;
-    if (!region.contains(at, rec->storedSize))
+    if (!file.contains(at, rec->storedSize))
         return std::nullopt;
     auto input = std::make_unique_for_overwrite<Bytef[]>(std::max<uint32_t>(rec->storedSize, 1));
-    if (!region.readInto(at, std::as_writable_bytes(std::span(input.get(), rec->storedSize))))
+    if (!file.readInto(at, std::as_writable_bytes(std::span(input.get(), rec->storedSize))))
         return std::nullopt;
     uint64_t capacity =
         std::min<uint64_t>(rec->size, uint64_t(rec->storedSize) * kMaxInflateRatio + 64);
@@ -401,6 +411,7 @@ int32_t TopicStore::add(std::string_view name, uint16_t flags, uint32_t size,
     m_header.spareSlots -= 1;
     StoreRecord rec{*nameOffset, static_cast<uint16_t>(name.size()),       flags,
                     *dataOffset, static_cast<uint32_t>(compressed.size()), size};
+    m_fileSize = file.size();
     if (!writeCounts(file) || !writeRecord(file, n, rec))
         return kNoTopic;
     return n;
@@ -436,6 +447,7 @@ uint16_t TopicStore::remove(std::string_view name) {
         return kNotRemoved;
     m_header.topicCount -= 1;
     m_header.spareSlots += 1;
+    m_fileSize = file.size();
     if (!writeCounts(file))
         return kNotRemoved;
     return static_cast<uint16_t>(n);

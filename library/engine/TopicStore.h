@@ -6,6 +6,7 @@
 // stored files in place.
 #pragma once
 
+#include "library/engine/ByteReader.h"
 #include "library/engine/FirstLetterBucket.h"
 #include "platform/File.h"
 
@@ -105,6 +106,9 @@ public:
 
 private:
     bool readHeader(const platform::File&);
+    // Bounded reads of the open file, checked against its size at opening
+    // (writers refresh it); none when the file cannot be reopened.
+    std::optional<FileRegion> region();
     bool isEditable();
     uint64_t recordTableEnd() const;
     uint64_t nameAreaStart() const;
@@ -114,6 +118,7 @@ private:
     bool openSpareSlots(platform::File&);
 
     std::optional<platform::File> m_file;
+    uint64_t m_fileSize = 0;
     StoreAccess m_access = StoreAccess::Read;
     std::u16string m_path;
     std::u16string m_storeFolder;
