@@ -20,9 +20,13 @@ const char* traceFile() {
     return file && *file ? file : nullptr;
 }
 
-// Tabs, newlines and backslashes are written as \t, \n and \\, so that a text
-// can never break the line or its fields apart.
-std::string escaped(std::string_view text) {
+// How a field is written. Every field writes a tab and a newline as \t and
+// \n, so that nothing can break the line or its fields apart. A message box's
+// text also writes a backslash as \\, so that it reads back exactly; names and
+// paths (a class, a caption, a device path) keep their backslashes as they are.
+enum class Backslash { Kept, Escaped };
+
+std::string escaped(std::string_view text, Backslash backslash) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -34,7 +38,7 @@ std::string escaped(std::string_view text) {
             out += "\\n";
             break;
         case '\\':
-            out += "\\\\";
+            out += backslash == Backslash::Escaped ? "\\\\" : "\\";
             break;
         default:
             out += c;
@@ -43,8 +47,8 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-std::string escaped(std::u16string_view text) {
-    return escaped(std::string_view(toUtf8(text)));
+std::string escaped(std::u16string_view text, Backslash backslash = Backslash::Kept) {
+    return escaped(std::string_view(toUtf8(text)), backslash);
 }
 
 void appendLine(const std::string& line) {
@@ -75,7 +79,8 @@ void message(std::u16string_view windowClass, uint32_t message, int64_t wParam, 
 void messageBox(std::u16string_view caption, std::u16string_view text, std::string_view answer) {
     if (!enabled())
         return;
-    appendLine("box\t" + escaped(caption) + "\t" + escaped(text) + "\t" + escaped(answer) + "\n");
+    appendLine("box\t" + escaped(caption) + "\t" + escaped(text, Backslash::Escaped) + "\t" +
+               escaped(std::string(answer), Backslash::Kept) + "\n");
 }
 
 void exec(std::u16string_view program, std::u16string_view arguments) {

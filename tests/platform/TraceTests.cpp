@@ -59,7 +59,7 @@ TEST(Trace, WritesOneEscapedLinePerEvent) {
                                "msg\tTavrex\t4294967295\t9223372036854775807\t0\n"
                                "box\tQuorvel\\tPulsegram\tYou have 2 new Pulsegrams.\\nRead?\tYes\n"
                                "box\tCaf\xC3\xA9\ta\\\\b\tOK\n"
-                               "exec\t\\\\Program Files\\\\Quorvel\\\\Tavrex\\\\Tavrex.exe\t"
+                               "exec\t\\Program Files\\Quorvel\\Tavrex\\Tavrex.exe\t"
                                "-p \"Two words\"\n");
 }
 
