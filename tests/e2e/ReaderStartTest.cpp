@@ -89,6 +89,32 @@ TEST_F(ReaderStart, RequestedProductNotRunningIsServedByThisProcess)
     closeReader(u"Other");
 }
 
+TEST_F(ReaderStart, SwitchToProductStartsItsReaderFromTheDevice)
+{
+    const std::string folder = "Program Files/Quorvel/Other/";
+    std::filesystem::create_directories(device.host(folder));
+    std::filesystem::create_symlink(other, device.host(folder + "Other.exe"));
+    platform::RegistryKey::create(u"Software\\K2\\Other")
+        ->setString(u"Reader", u"\\Program Files\\Quorvel\\Other\\Other.exe");
+
+    EXPECT_EQ(runner.run(tavrex, {"-r", "Other"}), 0);
+    ASSERT_TRUE(runner.waitForWindow(u"Other"));
+    EXPECT_EQ(platform::findWindow(u"Tavrex", std::nullopt), 0u);
+    std::vector<std::string> started = {"\\Program Files\\Quorvel\\Other\\Other.exe\t"};
+    EXPECT_EQ(runner.trace("exec"), started);
+    // The reader started from the device reports its device path.
+    EXPECT_EQ(registryString(u"Software\\K2\\Other", u"Reader"),
+              u"\\Program Files\\Quorvel\\Other\\Other.exe");
+    closeReader(u"Other");
+}
+
+TEST_F(ReaderStart, SwitchToProductWithoutAReaderServesThisProduct)
+{
+    startAndWait(tavrex, u"Tavrex", {"-r", "Nowhere"});
+    EXPECT_TRUE(runner.trace("exec").empty());
+    closeReader(u"Tavrex");
+}
+
 TEST_F(ReaderStart, CloseMessageFromOutsideEndsTheReaderWithExitCodeZero)
 {
     auto started = runner.start(tavrex, {});
