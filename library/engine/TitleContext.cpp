@@ -37,7 +37,7 @@ TitleContext::TitleContext(std::u16string productName, UserData userData)
         if (auto path = userFilePath(u"hty"))
             m_history->load(*path);
     }
-    loadFindSettings();
+    m_findSettings = loadFindSettings(m_productName);
 }
 
 TitleContext::~TitleContext() {
@@ -86,15 +86,6 @@ void TitleContext::setShowReturnToHomeMsg(bool show) {
 
 std::u16string TitleContext::productKeyPath() const {
     return u"Software\\K2\\" + m_productName;
-}
-
-void TitleContext::loadFindSettings() {
-    auto key = platform::RegistryKey::open(productKeyPath() + u"\\Find");
-    if (!key)
-        return;
-    m_findSettings.option = key->queryString(u"FindOption");
-    m_findSettings.type = key->queryString(u"FindType");
-    m_findSettings.text = key->queryString(u"FindString");
 }
 
 void TitleContext::saveLists() const {

@@ -11,6 +11,7 @@
 
 #include "library/engine/BackList.h"
 #include "library/engine/BookmarkList.h"
+#include "library/engine/Collation.h"
 #include "library/engine/HistoryList.h"
 #include "library/engine/TopicCache.h"
 
@@ -23,13 +24,6 @@
 namespace engine {
 
 class CaActor;
-
-// The search dialog's remembered choices, from Software\K2\<product>\Find.
-struct FindSettings {
-    std::optional<std::u16string> option;
-    std::optional<std::u16string> type;
-    std::optional<std::u16string> text;
-};
 
 enum class UserData { Load, None };
 
@@ -82,7 +76,6 @@ public:
 
 private:
     std::u16string productKeyPath() const;
-    void loadFindSettings();
     void saveLists() const;
 
     CaActor* m_title = nullptr;
