@@ -129,6 +129,18 @@ TEST(HistoryList, KeepsTheNewestThirtyTwoPages) {
     EXPECT_EQ(history.find(pageName(5)), 3u);
     history.removeByTitle(pageName(5));
     EXPECT_FALSE(history.find(pageName(5)));
+
+    // A file holding more pages than the history may keeps its newest ones.
+    TempDevice device;
+    std::string items;
+    for (int n = 0; n < 40; ++n)
+        items += titleItem(pageName(n), u"/T/" + pageName(n));
+    device.writeFile("T/Drug/Tavrex.hty", listFile(40, items));
+    HistoryList loaded;
+    loaded.load(u"/T/Drug/Tavrex.hty");
+    ASSERT_EQ(loaded.count(), HistoryList::kCapacity);
+    EXPECT_EQ(loaded.name(0), pageName(8));
+    EXPECT_EQ(loaded.name(31), pageName(39));
 }
 
 TEST(TitleContext, ListsAreWrittenOnDestructionAndReadBack) {
