@@ -45,7 +45,6 @@ public:
     virtual bool isSamePlace(const FileLocation& other) const;
 
     const std::u16string& path() const { return m_path; }
-    void setPath(std::u16string path) { m_path = std::move(path); }
     uint32_t kind() const { return m_kind; }
 
 protected:
