@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 
 #include "ForkedChild.h"
+#include "support/TempDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,24 @@ TEST(MessageBoxTest, InstalledPresenterAnswersInsteadOfTheList) {
         return answer == IDCANCEL && seenType == MB_YESNOCANCEL && afterwards == IDNO ? 0 : 1;
     });
     EXPECT_EQ(child.wait(), 0);
+}
+
+TEST(MessageBoxTest, EveryBoxIsTracedWithCaptionTextAndAnswer) {
+    testing_support::TempDevice device;
+    auto traceFile = device.root() / "trace.txt";
+    ForkedChild child([&] {
+        setenv("ZENTO_TRACE", traceFile.c_str(), 1);
+        setenv("ZENTO_ANSWERS", "no", 1);
+        messageBox(0, u"Save changes?", u"Notes", MB_YESNO);
+        messageBox(0, u"Stop?", u"Update", MB_OKCANCEL | MB_DEFBUTTON2);
+        setMessageBoxPresenter([](WindowHandle, auto, auto, uint32_t) { return IDYES; });
+        messageBox(0, u"Shown", u"Screen", MB_YESNO);
+        return 0;
+    });
+    ASSERT_EQ(child.wait(), 0);
+    EXPECT_EQ(device.readFile("trace.txt"), "box\tNotes\tSave changes?\tno\n"
+                                            "box\tUpdate\tStop?\tcancel\n"
+                                            "box\tScreen\tShown\tyes\n");
 }
 
 } // namespace

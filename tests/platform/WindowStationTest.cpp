@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <vector>
 
 using namespace platform;
@@ -222,6 +224,44 @@ TEST_F(WindowStationTest, DeviceKnowsTheForegroundWindow) {
     EXPECT_EQ(foregroundWindow(), 0u) << "a closed window leaves the foreground";
     EXPECT_FALSE(setForegroundWindow(theirs));
     destroyWindow(mine);
+}
+
+// WM_CLOSE, WM_COMMAND and WM_USER and up are traced once each when they
+// reach a top-level window's procedure, however they came; other messages
+// and child windows are not traced.
+TEST_F(WindowStationTest, MessagesToTopLevelWindowsAreTracedOnceWhicheverRoadTheyTake) {
+    auto traceFile = m_device.root() / "trace.txt";
+    setenv("ZENTO_TRACE", traceFile.c_str(), 1);
+    ForkedChild child([] { return serveWindow(u"TRACEDTHERE", u"t"); });
+    WindowHandle theirs = waitForWindow(u"TRACEDTHERE");
+    ASSERT_NE(theirs, 0u);
+    sendMessage(theirs, kAdd, 1, 2);
+    postMessage(theirs, WM_COMMAND, 40001, 0);
+    sendMessage(theirs, WM_USER - 1, 0, 0);
+    postMessage(theirs, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.wait(), 0);
+
+    registerWindowClass({u"TRACEDHERE", nullptr});
+    WindowHandle mine = createWindow({u"TRACEDHERE", u"h"});
+    WindowHandle childWindow = createWindow({u"TRACEDHERE", u"c", WS_CHILD, {}, mine});
+    sendMessage(mine, WM_USER + 20, 7, 8);
+    postMessage(mine, WM_COMMAND, 2, 0);
+    sendMessage(childWindow, WM_USER + 21, 0, 0);
+    Message message;
+    while (peekMessage(message))
+        dispatchMessage(message);
+    sendMessage(mine, WM_CLOSE, 0, 0);
+    unsetenv("ZENTO_TRACE");
+
+    std::multiset<std::string> expected{
+        "msg\tTRACEDTHERE\t1025\t1\t2", "msg\tTRACEDTHERE\t273\t40001\t0",
+        "msg\tTRACEDTHERE\t16\t0\t0",   "msg\tTRACEDHERE\t1044\t7\t8",
+        "msg\tTRACEDHERE\t273\t2\t0",   "msg\tTRACEDHERE\t16\t0\t0"};
+    std::multiset<std::string> traced;
+    std::istringstream lines(m_device.readFile("trace.txt"));
+    for (std::string line; std::getline(lines, line);)
+        traced.insert(line);
+    EXPECT_EQ(traced, expected);
 }
 
 } // namespace
