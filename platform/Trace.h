@@ -5,7 +5,9 @@
 //                                          reaching a top-level window's procedure)
 //   box  CAPTION  TEXT  ANSWER            (every message box)
 //   exec PROGRAM  ARGS                    (every program started)
-// In texts a tab, a newline and a backslash are written as \t, \n and \\.
+// In every field a tab and a newline are written as \t and \n; a message
+// box's TEXT also writes a backslash as \\, while names and paths (CLASS,
+// CAPTION, PROGRAM, ARGS) keep their backslashes as they are.
 #pragma once
 
 #include <cstdint>

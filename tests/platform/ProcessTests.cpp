@@ -124,7 +124,7 @@ TEST(ShellOpen, ProgramOnTheDeviceStartsDetachedAndKnowsItsDevicePath) {
                                         "device=" + Device::current().root().string(), "-p",
                                         "Two words", "-s"}));
     EXPECT_EQ(readText(traceFile),
-              "exec\t\\\\Program Files\\\\Quorvel\\\\Probe\\\\Probe.exe\t-p \"Two words\" -s\n");
+              "exec\t\\Program Files\\Quorvel\\Probe\\Probe.exe\t-p \"Two words\" -s\n");
     fs::remove_all(build);
 }
 
