@@ -43,6 +43,8 @@ void Event::reset() {
 
 int waitForAny(const std::vector<const Event*>& events,
                std::optional<std::chrono::milliseconds> timeout) {
+    if (events.empty())
+        return -1;
     std::vector<pollfd> watched;
     for (const Event* event : events)
         watched.push_back({event ? event->descriptor() : -1, POLLIN, 0});

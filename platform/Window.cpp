@@ -50,7 +50,7 @@ bool enterStation(WindowRecord& record) {
     record.listener = listenAt(station.socketPath(record.handle));
     if (!record.listener)
         return false;
-    StationEntry entry{record.handle, ::getpid(), record.className, record.title, record.visible};
+    StationEntry entry{record.handle, ::getpid(), record.className, record.title};
     if (station.add(entry))
         return true;
     record.listener.reset();
@@ -68,8 +68,10 @@ WindowHandle topLevelAncestor(WindowHandle window) {
 WindowDescription describeLocal(WindowHandle window) {
     WindowDescription description;
     registry().change(window, [&](const WindowRecord& record) {
-        description = {record.handle, record.className, record.title,     record.style,
-                       record.rect,   record.visible,   record.controlId, {}};
+        description = {record.handle,    record.className,
+                       record.title,     record.style,
+                       record.rect,      (record.style & WS_VISIBLE) != 0,
+                       record.controlId, {}};
     });
     for (WindowHandle child : registry().childrenOf(window))
         description.children.push_back(describeLocal(child));
@@ -96,7 +98,6 @@ WindowHandle createWindow(const WindowCreation& creation) {
     record.rect = creation.rect;
     record.parent = parent;
     record.controlId = creation.controlId;
-    record.visible = (creation.style & WS_VISIBLE) != 0;
     record.queue = MessageQueue::current();
     if (!parent && !enterStation(record))
         return 0;
@@ -166,15 +167,9 @@ bool showWindow(WindowHandle window, ShowCommand command) {
     if (!window)
         return false;
     bool visible = command != ShowCommand::Hide;
-    bool topLevel = false;
     registry().change(window, [&](WindowRecord& record) {
-        record.visible = visible;
         record.style = visible ? record.style | WS_VISIBLE : record.style & ~WS_VISIBLE;
-        topLevel = record.parent == 0;
     });
-    if (topLevel)
-        WindowStation::current().update(window,
-                                        [&](StationEntry& entry) { entry.visible = visible; });
     return true;
 }
 

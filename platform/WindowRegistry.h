@@ -29,7 +29,6 @@ struct WindowRecord {
     WindowHandle parent = 0;
     std::vector<WindowHandle> children;
     int controlId = 0;
-    bool visible = false;
     bool destroying = false;
     std::shared_ptr<MessageQueue> queue; // of the thread that created it
     UniqueFd listener;                   // top-level windows: the station socket

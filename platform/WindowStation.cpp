@@ -42,11 +42,9 @@ std::optional<StationEntry> entryFromJson(const nlohmann::json& item) {
     auto pid = item.find("pid");
     auto className = item.find("class");
     auto title = item.find("title");
-    auto visible = item.find("visible");
     if (handle == item.end() || !handle->is_number_unsigned() || pid == item.end() ||
         !pid->is_number_integer() || className == item.end() || !className->is_string() ||
-        title == item.end() || !title->is_string() || visible == item.end() ||
-        !visible->is_boolean())
+        title == item.end() || !title->is_string())
         return std::nullopt;
     StationEntry entry;
     entry.handle = handle->get<uint64_t>();
@@ -56,7 +54,6 @@ std::optional<StationEntry> entryFromJson(const nlohmann::json& item) {
     entry.pid = static_cast<int>(pidValue);
     entry.className = fromUtf8(className->get<std::string>());
     entry.title = fromUtf8(title->get<std::string>());
-    entry.visible = visible->get<bool>();
     return entry;
 }
 
@@ -89,8 +86,7 @@ std::string formatTable(const StationTable& table) {
         windows.push_back({{"handle", entry.handle},
                            {"pid", entry.pid},
                            {"class", toUtf8(entry.className)},
-                           {"title", toUtf8(entry.title)},
-                           {"visible", entry.visible}});
+                           {"title", toUtf8(entry.title)}});
     nlohmann::json document = {{"foreground", table.foreground}, {"windows", windows}};
     return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

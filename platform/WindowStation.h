@@ -5,8 +5,8 @@
 //   station/lock           flock()ed for every look or change, so changes of
 //                          several processes never interleave
 //   station/windows.json   the table: {"foreground": HANDLE,
-//                          "windows": [{"handle", "pid", "class", "title",
-//                          "visible"}]}, replaced whole by rename
+//                          "windows": [{"handle", "pid", "class",
+//                          "title"}]}, replaced whole by rename
 //   station/HANDLE.sock    one listening socket per top-level window, served
 //                          by the loop of the thread that owns the window
 //
@@ -30,7 +30,6 @@ struct StationEntry {
     int pid = 0;
     std::u16string className;
     std::u16string title;
-    bool visible = false;
 };
 
 class WindowStation {
