@@ -47,7 +47,7 @@ private:
 };
 
 // Waits until one of the events is set; returns its position, or -1 on
-// time-out (no time-out when none is given).
+// time-out (no time-out when none is given) and at once for no events.
 int waitForAny(const std::vector<const Event*>& events,
                std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 

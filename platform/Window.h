@@ -89,10 +89,19 @@ struct StationWindow {
     int pid = 0;
 };
 
+// Classes belong to the registering process; names compare without regard
+// to case. False when the name is empty or already registered.
 bool registerWindowClass(WindowClass);
-// Fails (0) when the class is not registered in this process, or when it
-// would be a second top-level window of a class on the device.
+// Fails (0) when the class is not registered in this process, when the
+// parent is not a window of this process, when the procedure answers
+// WM_CREATE with -1, or when it would be a second top-level window of a class
+// on the device. A top-level window created WS_VISIBLE becomes the
+// foreground window.
 WindowHandle createWindow(const WindowCreation&);
+// Destroys the children first, then sends WM_DESTROY and drops the window's
+// timers and posted messages. Only the thread that created the window may
+// destroy it. When a thread ends, its remaining windows are forgotten
+// without messages.
 bool destroyWindow(WindowHandle);
 bool isWindow(WindowHandle);
 
@@ -101,13 +110,22 @@ WindowHandle findWindow(std::optional<std::u16string_view> className,
                         std::optional<std::u16string_view> title);
 std::vector<StationWindow> stationWindows();
 
+// Another process's windows are reached through their top-level window:
+// showWindow, setForegroundWindow, setWindowText, windowText,
+// windowClassName, isWindow, sendMessage and postMessage work on them;
+// describeWindow, parentWindow, moveWindow and destroyWindow only on windows
+// of this process. Each answers false, 0 or empty when the window is gone.
+
+// Shows or hides; it does not change the foreground window.
 bool showWindow(WindowHandle, ShowCommand);
+// Brings the window (a child: its top-level window) to the foreground.
 bool setForegroundWindow(WindowHandle);
 WindowHandle foregroundWindow();
 bool setWindowText(WindowHandle, std::u16string_view);
 std::u16string windowText(WindowHandle);
 std::u16string windowClassName(WindowHandle);
 WindowHandle parentWindow(WindowHandle);
+// Sends WM_SIZE (lParam: width | height << 16) when the size changes.
 bool moveWindow(WindowHandle, const Rect&);
 std::optional<WindowDescription> describeWindow(WindowHandle);
 
@@ -126,10 +144,16 @@ bool peekMessage(Message&);
 int64_t dispatchMessage(const Message&);
 int64_t defaultWindowProcedure(WindowHandle, uint32_t message, int64_t wParam, int64_t lParam);
 
+// A timer of a window of this process repeats until killed or until its
+// window goes; intervals below 10 ms are taken as 10 ms. Setting an existing
+// (window, id) restarts it.
 bool setTimer(WindowHandle, uintptr_t timerId, uint32_t milliseconds);
 bool killTimer(WindowHandle, uintptr_t timerId);
 
-// Accelerators turn key messages into WM_COMMAND for a window.
+// Accelerators turn key messages into WM_COMMAND for a window: a WM_KEYDOWN
+// whose key and modifier state (Shift, Control and Alt as the loop has taken
+// their WM_KEYDOWN and WM_KEYUP) match an entry exactly is sent to the window
+// as WM_COMMAND (wParam = command, lParam 0), and the answer is true.
 struct Accelerator {
     uint32_t key = 0;       // virtual key code
     uint32_t modifiers = 0; // kControl, kShift, kAlt
