@@ -63,9 +63,9 @@ TEST(CollationTest, FoldingComparison) {
 // letters, digits, ligatures and punctuation.
 TEST(CollationTest, FoldingOrderIsTransitive) {
     std::vector<std::string> texts = {
-        "a",     "A b",   "ab", "\x81", "\x81x", "\x8D", "~",  "!",  "0",     "9z",
-        cp("Ø"), cp("æ"), "ae", "af",   cp("ß"), "ss",   "st", "z",  cp("þ"), "th",
-        "\xB5",  "\xFF",  "y",  "\x80", "-",     "",     " ",  "a-", cp("é"), "e"};
+        "a",     "A b",  "ab", "\x81",  "\x81x", "\x8D", "~", "!",     "0",     "9z",   cp("Ø"),
+        cp("æ"), "ae",   "af", cp("ß"), "ss",    "st",   "z", cp("þ"), "th",    "\xB5", "\xB9",
+        "/",     "\xFF", "y",  "\x80",  "-",     "",     " ", "a-",    cp("é"), "e"};
     for (const auto& a : texts) {
         for (const auto& b : texts) {
             int ab = sign(engine::compare(a, b));
