@@ -128,7 +128,7 @@ TEST_F(ReaderStart, QuotedDisplayNameIsWrittenAndBecomesTheWindowTitle)
 {
     startAndWait(tavrex, u"Tavrex", {"-D", "Drug Guide Plus", "-s"});
     EXPECT_EQ(registryString(u"Software\\K2\\Tavrex", u"DisplayName"), u"Drug Guide Plus");
-    EXPECT_EQ(platform::windowText(platform::findWindow(u"Tavrex", std::nullopt)), u"Drug Guide Plus");
+    EXPECT_TRUE(runner.waitForWindowTitle(u"Tavrex", u"Drug Guide Plus"));
     closeReader(u"Tavrex");
 }
 

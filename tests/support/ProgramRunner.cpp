@@ -110,6 +110,14 @@ bool ProgramRunner::waitForWindow(const std::u16string& className, std::chrono::
     return waitUntil([&] { return platform::findWindow(className, std::nullopt) != 0; }, bound);
 }
 
+bool ProgramRunner::waitForWindowTitle(const std::u16string& className, const std::u16string& title,
+                                       std::chrono::milliseconds bound)
+{
+    return waitUntil(
+        [&] { return platform::windowText(platform::findWindow(className, std::nullopt)) == title; },
+        bound);
+}
+
 bool ProgramRunner::waitForNoWindow(const std::u16string& className, std::chrono::milliseconds bound)
 {
     return waitUntil([&] { return platform::findWindow(className, std::nullopt) == 0; }, bound);

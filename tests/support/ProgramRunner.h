@@ -33,6 +33,9 @@ public:
     // Waits until a top-level window of the class exists on the device.
     bool waitForWindow(const std::u16string& className,
                        std::chrono::milliseconds bound = std::chrono::seconds(20));
+    // Waits until the window of the class has the title (set after it appears).
+    bool waitForWindowTitle(const std::u16string& className, const std::u16string& title,
+                            std::chrono::milliseconds bound = std::chrono::seconds(20));
     bool waitForNoWindow(const std::u16string& className,
                          std::chrono::milliseconds bound = std::chrono::seconds(20));
 
