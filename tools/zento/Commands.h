@@ -19,5 +19,6 @@ void addDeviceCommands(CLI::App& app, CommandAction& chosen);
 void addProgramCommands(CLI::App& app, CommandAction& chosen);
 void addTitleBuildCommands(CLI::App& app, CommandAction& chosen);
 void addTitleCommands(CLI::App& app, CommandAction& chosen);
+void addCheckCommands(CLI::App& app, CommandAction& chosen);
 
 } // namespace zento

@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     zento::addProgramCommands(app, chosen);
     zento::addTitleBuildCommands(app, chosen);
     zento::addTitleCommands(app, chosen);
+    zento::addCheckCommands(app, chosen);
 
     CLI11_PARSE(app, argc, argv);
 

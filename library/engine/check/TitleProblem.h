@@ -1,0 +1,63 @@
+// The problems a title check finds. Each check of the enumeration below is
+// one kind of soundness a title file must have; a problem names the check
+// that failed, the file, the record, entry, node or offset where it was
+// caught, and says what is wrong in one line, so that one defect in a file
+// gives exactly one diagnostic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class TitleCheck {
+    FileReadable,  // the file exists and can be read (the .act, listed index files)
+    FixedParts,    // the header and the record, entry or node table fit in the file
+    AreaBounds,    // names, labels, titles and stored bytes lie inside their area
+    StoredStreams, // each stored file is one zlib stream inflating to exactly its size
+    RecordOrder,   // records and index entries stand in their sorted order
+    FirstLetters,  // first-letter tables name the first record of each bucket
+    TopicNumbers,  // index references, contents nodes and topic titles fit the store
+    ContentsLinks, // contents children and siblings stay in the node table, no loop
+    FreeChains,    // free blocks of every heap are inside it, ascending, unused
+    TabTail,       // the page tabs' user tail holds an order of the tabs
+};
+
+// A short name of the check for listings ("stored-streams").
+std::string_view titleCheckName(TitleCheck);
+
+struct TitleProblem {
+    TitleCheck check = TitleCheck::FileReadable;
+    std::string file;  // the file's name ("Tavrex.act")
+    std::string where; // "record 3", "entry 0", "node 4", ...; empty for the whole file
+    std::string what;
+
+    // "Tavrex.act: record 3: name runs past the name area ..."
+    std::string line() const;
+};
+
+// Collects the problems of one file under its name.
+class ProblemSink {
+public:
+    ProblemSink(std::string file, std::vector<TitleProblem>& into)
+        : m_file(std::move(file)), m_into(&into) {}
+
+    void add(TitleCheck check, std::string where, std::string what) {
+        m_into->push_back({check, m_file, std::move(where), std::move(what)});
+    }
+
+    const std::string& file() const { return m_file; }
+
+private:
+    std::string m_file;
+    std::vector<TitleProblem>* m_into;
+};
+
+// Helpers for wording diagnostics.
+std::string numbered(std::string_view kind, uint64_t number); // "record 3"
+// 8-bit text in double quotes, bytes outside printable ASCII as \xNN.
+std::string quoted(std::string_view text);
+
+} // namespace engine
