@@ -1,0 +1,23 @@
+// The synthetic titles the benchmarks read: made once per process, on first
+// use, in a temporary device that is removed when the process ends.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+// Engine paths of one synthetic title's store and main index.
+struct BenchTitle {
+    std::u16string store;
+    std::u16string mainIndex;
+};
+
+// The synthetic title of pageCount pages (its stored files are the pages and
+// the pictures; its main index has one entry per page).
+const BenchTitle& synthetic(size_t pageCount);
+
+// The host path of the file at an engine path, to read it behind the engine.
+std::string hostPath(const std::u16string& enginePath);
+
+} // namespace bench
