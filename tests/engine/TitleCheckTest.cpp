@@ -174,13 +174,14 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          putU32BE(store, storeRecord(2) + 8, 0x10000000);
          return "Mini.act: record 2: stored bytes at offset 268435456, " +
                 std::to_string(getU32BE(store, storeRecord(2) + 12)) +
-                " bytes long, run past the end of the file";
+                " bytes long, lie outside the content area (" +
+                std::to_string(store.size() - getU32BE(store, 4)) + " bytes)";
      }},
     {"name running past its area", "act",
      [](std::string& store) {
          putU32BE(store, storeRecord(1), 10230);
          putU16BE(store, storeRecord(1) + 4, 50);
-         return "Mini.act: record 1: name at offset 10230, length 50, runs past the name area "
+         return "Mini.act: record 1: name at offset 10230, length 50, lies outside the name area "
                 "(10240 bytes)";
      }},
     {"unsorted records", "act",
@@ -331,7 +332,8 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          putU32BE(titles, 72 + 12 * 2, 0x00ffffff);
          return "Mini.ttl: record 2: title at offset 16777215, length " +
                 std::to_string(getU16BE(titles, 72 + 12 * 2 + 4)) +
-                ", runs past the end of the file";
+                ", lies outside the string area (" +
+                std::to_string(titles.size() - 72 - 12 * (4 + 512)) + " bytes)";
      }},
     {"topic title position field", "ttl",
      [](std::string& titles) {

@@ -119,7 +119,7 @@ private:
         if (!nameInside) {
             m_sink.add(TitleCheck::AreaBounds, where,
                        "name at offset " + std::to_string(entry.nameOffset) + ", length " +
-                           std::to_string(entry.nameLength) + ", runs past the string area (" +
+                           std::to_string(entry.nameLength) + ", lies outside the string area (" +
                            std::to_string(areaSize) + " bytes)");
             return nameUnreadable();
         }

@@ -185,7 +185,7 @@ private:
         if (!m_names.holds(record.nameOffset, length)) {
             m_sink.add(TitleCheck::AreaBounds, where,
                        "name at offset " + std::to_string(record.nameOffset) + ", length " +
-                           std::to_string(record.nameLength) + ", runs past the name area (" +
+                           std::to_string(record.nameLength) + ", lies outside the name area (" +
                            std::to_string(m_layout.dataBase - m_layout.nameBase) + " bytes)");
             return std::nullopt;
         }
@@ -220,7 +220,8 @@ private:
             m_sink.add(TitleCheck::AreaBounds, where,
                        "stored bytes at offset " + std::to_string(record.dataOffset) + ", " +
                            std::to_string(record.storedSize) +
-                           " bytes long, run past the end of the file");
+                           " bytes long, lie outside the content area (" +
+                           std::to_string(m_file.size() - m_layout.dataBase) + " bytes)");
             return;
         }
         m_contents.checkPiece(record.dataOffset, record.storedSize, where, "stored bytes");

@@ -38,7 +38,8 @@ void checkTitleRecord(std::span<const std::byte> file, uint64_t i, uint64_t stri
     if (!inside)
         sink.add(TitleCheck::AreaBounds, where,
                  "title at offset " + std::to_string(textOffset) + ", length " +
-                     std::to_string(textLength) + ", runs past the end of the file");
+                     std::to_string(textLength) + ", lies outside the string area (" +
+                     std::to_string(areaSize) + " bytes)");
     else if (area)
         area->checkPiece(textOffset, length, where, "title");
     if (area && position != uint16_t(i))
