@@ -2,7 +2,10 @@
 // and posting to them, closing them, the one-window-per-class rule under a
 // race, the foreground window, and the entries of dead processes.
 
+#include "platform/WindowStation.h"
+#include "platform/LocalSocket.h"
 #include "platform/Messages.h"
+#include "platform/StationProtocol.h"
 #include "platform/Window.h"
 
 #include "ForkedChild.h"
@@ -14,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <sys/socket.h>
 #include <vector>
 
 using namespace platform;
@@ -224,6 +228,60 @@ TEST_F(WindowStationTest, DeviceKnowsTheForegroundWindow) {
     EXPECT_EQ(foregroundWindow(), 0u) << "a closed window leaves the foreground";
     EXPECT_FALSE(setForegroundWindow(theirs));
     destroyWindow(mine);
+}
+
+// Bytes from another process are hostile: a request of an unknown kind, one
+// with an oversized text, one naming another window, a cut-off one and a
+// stalled one are each dropped unanswered, and the window goes on serving.
+TEST_F(WindowStationTest, MalformedRequestsAreDroppedAndTheWindowGoesOnServing) {
+    ForkedChild child([] { return serveWindow(u"STURDY", u"s"); });
+    WindowHandle window = waitForWindow(u"STURDY");
+    ASSERT_NE(window, 0u);
+    auto socketPath = WindowStation::current().socketPath(window);
+    auto valid = station::encodeRequest({station::RequestKind::Send, {window, kAdd, 1, 2}, {}});
+    auto withField = [&](size_t offset, uint32_t value) {
+        auto bytes = valid;
+        for (size_t i = 0; i < 4; ++i)
+            bytes[offset + i] = std::byte((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    struct BadRequest {
+        const char* name;
+        std::vector<std::byte> bytes;
+        bool keepOpen;
+    };
+    const BadRequest requests[] = {
+        {"unknown kind", withField(0, 9), false},
+        {"text longer than allowed", withField(32, 0xFFFFFFFF), false},
+        {"another window",
+         station::encodeRequest({station::RequestKind::Send, {window + 2, kAdd, 1, 2}, {}}), false},
+        {"cut off", std::vector<std::byte>(valid.begin(), valid.begin() + 20), false},
+        {"stalled", std::vector<std::byte>(valid.begin(), valid.begin() + 20), true},
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        Connection connection = connectTo(socketPath);
+        ASSERT_EQ(connection.outcome, ConnectOutcome::Connected);
+        ASSERT_TRUE(writeAll(connection.socket.get(), request.bytes));
+        if (!request.keepOpen)
+            ::shutdown(connection.socket.get(), SHUT_WR);
+        std::array<std::byte, station::kAnswerSize> answer;
+        EXPECT_FALSE(readAll(connection.socket.get(), answer)) << "no answer";
+        EXPECT_EQ(sendMessage(window, kAdd, 20, 22), 42) << "still serving";
+    }
+    postMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.wait(), 0);
+}
+
+TEST_F(WindowStationTest, DamagedTableReadsAsEmptyAndIsWrittenAfresh) {
+    m_device.writeFile(".zento/station/windows.json", "{\"windows\": [{\"handle\": \"x\"}");
+    EXPECT_TRUE(stationWindows().empty());
+    EXPECT_EQ(findWindow(u"ANY", std::nullopt), 0u);
+    registerWindowClass({u"AFTERDAMAGE", nullptr});
+    WindowHandle window = createWindow({u"AFTERDAMAGE", u"a"});
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(findWindow(u"afterdamage", std::nullopt), window);
+    destroyWindow(window);
 }
 
 // WM_CLOSE, WM_COMMAND and WM_USER and up are traced once each when they
