@@ -203,6 +203,12 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          return "Mini.act: first-letter entry 10 ('A'): says record 0, the first such name is "
                 "none";
      }},
+    {"unused first-letter entry", "act",
+     [](std::string& store) {
+         putU16BE(store, kStoreLetters + 2 * 63, 1);
+         return std::string("Mini.act: first-letter entry 63 (unused): says record 1, the first "
+                            "such name is none");
+     }},
     {"stored file inflating short", "act",
      [](std::string& store) {
          uint32_t size = getU32BE(store, storeRecord(0) + 16);

@@ -37,11 +37,16 @@ struct StoreLayout {
     uint64_t nameBase = 0;
 };
 
+// Buckets 62 and 63 belong to no character; sound tables hold none there,
+// since a lookup in the last letter's bucket ends where the next used one begins.
 std::string bucketName(int bucket) {
+    const std::string name = "first-letter entry " + std::to_string(bucket);
+    if (bucket >= 62)
+        return name + " (unused)";
     char first = bucket < 10   ? char('0' + bucket)
                  : bucket < 36 ? char('A' + bucket - 10)
                                : char('a' + bucket - 36);
-    return "first-letter entry " + std::to_string(bucket) + " ('" + first + "')";
+    return name + " ('" + first + "')";
 }
 
 std::optional<StoreLayout> readLayout(std::span<const std::byte> file, ProblemSink& sink) {
@@ -231,7 +236,7 @@ private:
 
     void checkFirstLetters() {
         const std::byte* table = m_file.data() + m_layout.letterTable;
-        for (int bucket = 0; bucket < kStoreBucketCount - 2; ++bucket) {
+        for (int bucket = 0; bucket < kStoreBucketCount; ++bucket) {
             uint16_t stored = loadU16BE(table + 2 * bucket);
             std::optional<uint64_t> expected = m_firstOfBucket[size_t(bucket)];
             if (expected ? stored == *expected : stored == kEmptyBucket)
