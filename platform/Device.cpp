@@ -17,12 +17,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <limits.h>
 #include <mutex>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +132,27 @@ nlohmann::json loadSettings(const Device& device) {
     auto settings = nlohmann::json::parse(text, nullptr, false);
     return settings.is_object() ? settings : nlohmann::json::object();
 }
+
+// Held while settings are read, changed and written back, so that two
+// processes changing different settings at once keep both changes.
+class SettingsLock {
+public:
+    explicit SettingsLock(const Device& device)
+        : m_fd(::open((device.stateFolder() / "settings.lock").c_str(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+    ~SettingsLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    int m_fd = -1;
+};
 
 bool saveSettings(const Device& device, const nlohmann::json& settings) {
     std::string text = settings.dump(2) + "\n";
@@ -273,6 +297,7 @@ bool Device::setScreen(const ScreenSettings& screen) {
         if (value < 1 || value > kLargestScreenValue)
             return false;
     }
+    SettingsLock lock(*this);
     auto settings = loadSettings(*this);
     settings["screen"] = {{"width", screen.width},
                           {"height", screen.height},
@@ -302,6 +327,7 @@ bool Device::setInstalledCodePages(const std::vector<int>& pages) {
     if (std::any_of(pages.begin(), pages.end(),
                     [](int page) { return page < 1 || page > kLargestCodePage; }))
         return false;
+    SettingsLock lock(*this);
     auto settings = loadSettings(*this);
     settings["codePages"] = pages;
     return saveSettings(*this, settings);

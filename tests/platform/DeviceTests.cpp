@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -141,4 +143,37 @@ TEST(Device, SettingsDefaultRoundTripAndSurviveDamage) {
         EXPECT_EQ(screen.dpiX, 96) << text;
         EXPECT_EQ(current.installedCodePages(), std::vector<int>{1252}) << text;
     }
+}
+
+// Each writer changes one setting and, before each change, checks that its
+// previous change is still there: a write of the other based on settings read
+// before it would have undone it.
+TEST(Device, SettingsChangedByTwoProcessesAtOnceKeepBothChanges) {
+    TempDevice device;
+    constexpr int kRounds = 150;
+    pid_t children[2];
+    for (int writer = 0; writer < 2; ++writer) {
+        children[writer] = fork();
+        ASSERT_GE(children[writer], 0);
+        if (children[writer] == 0) {
+            const Device& current = Device::current();
+            bool kept = true;
+            for (int round = 1; round <= kRounds; ++round) {
+                int previous =
+                    writer == 0 ? current.screen().width : current.installedCodePages().front();
+                kept = (round == 1 || previous == round - 1) && kept;
+                kept = (writer == 0 ? Device::current().setScreen({round, 320, 96, 96})
+                                    : Device::current().setInstalledCodePages({round})) &&
+                       kept;
+            }
+            _exit(kept ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a change was lost";
+    }
+    EXPECT_EQ(Device::current().screen().width, kRounds);
+    EXPECT_EQ(Device::current().installedCodePages(), std::vector<int>{kRounds});
 }
