@@ -23,6 +23,7 @@
 
 namespace {
 
+using engine::TitleCheck;
 using engine::TitleCheckReport;
 using fixtures::getU16BE;
 using fixtures::getU32BE;
@@ -152,24 +153,25 @@ TEST_F(TitleCheckTest, CompanionsMayBeMissingButNotTheStore) {
 struct BrokenVariant {
     const char* defect;
     const char* extension;
+    TitleCheck check; // the check that catches it
     std::function<std::string(std::string& bytes)> patch;
 };
 
 const std::vector<BrokenVariant> kBrokenVariants = {
-    {"truncated store", "act",
+    {"truncated store", "act", TitleCheck::FixedParts,
      [](std::string& store) {
          store.resize(5000);
          return "Mini.act: record table of 4 used and 512 spare slots runs past the end of the "
                 "file (5000 bytes)";
      }},
-    {"data base outside the file", "act",
+    {"data base outside the file", "act", TitleCheck::FixedParts,
      [](std::string& store) {
          putU32BE(store, 4, 0x7fffffff);
          return "Mini.act: dataBase 2147483647 is not between the name area at 10528 and the "
                 "end of the file (" +
                 std::to_string(store.size()) + " bytes)";
      }},
-    {"record past the end", "act",
+    {"record past the end", "act", TitleCheck::AreaBounds,
      [](std::string& store) {
          putU32BE(store, storeRecord(2) + 8, 0x10000000);
          return "Mini.act: record 2: stored bytes at offset 268435456, " +
@@ -177,70 +179,70 @@ const std::vector<BrokenVariant> kBrokenVariants = {
                 " bytes long, lie outside the content area (" +
                 std::to_string(store.size() - getU32BE(store, 4)) + " bytes)";
      }},
-    {"name running past its area", "act",
+    {"name running past its area", "act", TitleCheck::AreaBounds,
      [](std::string& store) {
          putU32BE(store, storeRecord(1), 10230);
          putU16BE(store, storeRecord(1) + 4, 50);
          return "Mini.act: record 1: name at offset 10230, length 50, lies outside the name area "
                 "(10240 bytes)";
      }},
-    {"unsorted records", "act",
+    {"unsorted records", "act", TitleCheck::RecordOrder,
      [](std::string& store) {
          std::string first = store.substr(storeRecord(1), 20);
          store.replace(storeRecord(1), 20, store.substr(storeRecord(2), 20));
          store.replace(storeRecord(2), 20, first);
          return "Mini.act: record 2: name \"0/beta.htm\" does not sort after \"0/gamma.htm\"";
      }},
-    {"wrong first-letter entry", "act",
+    {"wrong first-letter entry", "act", TitleCheck::FirstLetters,
      [](std::string& store) {
          putU16BE(store, kStoreLetters + 2 * 36, 2);
          return "Mini.act: first-letter entry 36 ('a'): says record 2, the first such name is "
                 "record 3";
      }},
-    {"first-letter entry for a letter no name has", "act",
+    {"first-letter entry for a letter no name has", "act", TitleCheck::FirstLetters,
      [](std::string& store) {
          putU16BE(store, kStoreLetters + 2 * 10, 0);
          return "Mini.act: first-letter entry 10 ('A'): says record 0, the first such name is "
                 "none";
      }},
-    {"unused first-letter entry", "act",
+    {"unused first-letter entry", "act", TitleCheck::FirstLetters,
      [](std::string& store) {
          putU16BE(store, kStoreLetters + 2 * 63, 1);
          return std::string("Mini.act: first-letter entry 63 (unused): says record 1, the first "
                             "such name is none");
      }},
-    {"stored file inflating short", "act",
+    {"stored file inflating short", "act", TitleCheck::StoredStreams,
      [](std::string& store) {
          uint32_t size = getU32BE(store, storeRecord(0) + 16);
          putU32BE(store, storeRecord(0) + 16, size + 5);
          return "Mini.act: record 0: inflates to " + std::to_string(size) +
                 " bytes, its size says " + std::to_string(size + 5);
      }},
-    {"stored file inflating long", "act",
+    {"stored file inflating long", "act", TitleCheck::StoredStreams,
      [](std::string& store) {
          uint32_t size = getU32BE(store, storeRecord(3) + 16);
          putU32BE(store, storeRecord(3) + 16, size - 1);
          return "Mini.act: record 3: inflates to more than its size of " +
                 std::to_string(size - 1) + " bytes";
      }},
-    {"stored stream with a bad checksum", "act",
+    {"stored stream with a bad checksum", "act", TitleCheck::StoredStreams,
      [](std::string& store) {
          store[storedStreamEnd(store, 1) - 1] ^= 0x5a;
          return std::string("Mini.act: record 1: stored bytes are not one complete zlib stream");
      }},
-    {"stored bytes after the stream", "act",
+    {"stored bytes after the stream", "act", TitleCheck::StoredStreams,
      [](std::string& store) {
          putU32BE(store, storeRecord(0) + 12, getU32BE(store, storeRecord(0) + 12) + 3);
          return std::string("Mini.act: record 0: 3 stored bytes follow the zlib stream");
      }},
-    {"name area free block too small", "act",
+    {"name area free block too small", "act", TitleCheck::FreeChains,
      [](std::string& store) {
          uint32_t head = getU32BE(store, kStoreNameArea);
          putU32BE(store, kStoreNameArea + head, 4);
          return "Mini.act: name area free block at " + std::to_string(head) +
                 ": has size 4, below 8 bytes";
      }},
-    {"name area free chain going backwards", "act",
+    {"name area free chain going backwards", "act", TitleCheck::FreeChains,
      [](std::string& store) {
          uint32_t head = getU32BE(store, kStoreNameArea);
          putU32BE(store, kStoreNameArea + head, 8);
@@ -248,31 +250,31 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          return "Mini.act: name area free block at " + std::to_string(head) +
                 ": does not follow the previous block, which ends at " + std::to_string(head + 8);
      }},
-    {"stored name inside free space", "act",
+    {"stored name inside free space", "act", TitleCheck::FreeChains,
      [](std::string& store) {
          uint32_t head = getU32BE(store, kStoreNameArea);
          putU32BE(store, storeRecord(3), head);
          return "Mini.act: record 3: name at offset " + std::to_string(head) +
                 " overlaps the free block at " + std::to_string(head) + " of the name area";
      }},
-    {"index list naming a missing index", "idx",
+    {"index list naming a missing index", "idx", TitleCheck::FileReadable,
      [](std::string& list) {
          list[0] = 3;
          return std::string("Mini.idx: lists 3 index files, but Mini.i02 is missing");
      }},
-    {"truncated index", "i00",
+    {"truncated index", "i00", TitleCheck::FixedParts,
      [](std::string& index) {
          index.resize(100);
          return std::string("Mini.i00: file of 100 bytes is shorter than its header");
      }},
-    {"index entry table past the end", "i00",
+    {"index entry table past the end", "i00", TitleCheck::FixedParts,
      [](std::string& index) {
          putU16BE(index, 38, 0x7fff);
          return "Mini.i00: entry table of 3 entries and 32767 spare slots runs past the end of "
                 "the file (" +
                 std::to_string(index.size()) + " bytes)";
      }},
-    {"index reference past topic count", "i00",
+    {"index reference past topic count", "i00", TitleCheck::TopicNumbers,
      [](std::string& index) {
          size_t block = indexStringArea(index) + getU32BE(index, indexEntry(1));
          // "Aspirin" and its zero: an even name part of 8 bytes, then references.
@@ -280,7 +282,7 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          return std::string("Mini.i00: entry 1: reference 1 leads to topic 9, not below the "
                             "topic count 4");
      }},
-    {"unsorted index entries", "i00",
+    {"unsorted index entries", "i00", TitleCheck::RecordOrder,
      [](std::string& index) {
          std::string first = index.substr(indexEntry(0), 12);
          index.replace(indexEntry(0), 12, index.substr(indexEntry(1), 12));
@@ -288,52 +290,52 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          return std::string(
              "Mini.i00: entry 1: \"Acid\" sorts before \"Aspirin\" of the entry above it");
      }},
-    {"index references past the file", "i00",
+    {"index references past the file", "i00", TitleCheck::AreaBounds,
      [](std::string& index) {
          putU16BE(index, indexEntry(2) + 6, 0x4000);
          return std::string("Mini.i00: entry 2: 16384 references run past the end of the file");
      }},
-    {"index first-letter entry off by one", "i00",
+    {"index first-letter entry off by one", "i00", TitleCheck::FirstLetters,
      [](std::string& index) {
          putU16BE(index, 104 + 2 * 16, 1);
          return std::string(
              "Mini.i00: first-letter entry 16 ('G'): says entry 1, the first such name is entry 2");
      }},
-    {"contents link outside the node table", "toc",
+    {"contents link outside the node table", "toc", TitleCheck::ContentsLinks,
      [](std::string& contents) {
          putU16BE(contents, contentsNode(1) + 14, 50);
          return std::string(
              "Mini.toc: node 1: next sibling 50 is outside the node table (4 nodes)");
      }},
-    {"contents child outside the node table", "toc",
+    {"contents child outside the node table", "toc", TitleCheck::ContentsLinks,
      [](std::string& contents) {
          putU16BE(contents, contentsNode(3) + 12, 1);
          return std::string("Mini.toc: node 3: first child 4 is outside the node table (4 nodes)");
      }},
-    {"contents loop", "toc",
+    {"contents loop", "toc", TitleCheck::ContentsLinks,
      [](std::string& contents) {
          putU16BE(contents, contentsNode(2) + 14, 1);
          return std::string("Mini.toc: node 2: next sibling 1 was already reached: the tree has a "
                             "loop");
      }},
-    {"contents topic past topic count", "toc",
+    {"contents topic past topic count", "toc", TitleCheck::TopicNumbers,
      [](std::string& contents) {
          putU16BE(contents, contentsNode(3) + 10, 4);
          return std::string("Mini.toc: node 3: topic 4 is not below the topic count 4");
      }},
-    {"contents label past the end", "toc",
+    {"contents label past the end", "toc", TitleCheck::AreaBounds,
      [](std::string& contents) {
          putU32BE(contents, contentsNode(0), uint32_t(contents.size()) - 2);
          return "Mini.toc: node 0: label at offset " + std::to_string(contents.size() - 2) +
                 ", length 5, runs past the end of the file";
      }},
-    {"topic titles count mismatch", "ttl",
+    {"topic titles count mismatch", "ttl", TitleCheck::TopicNumbers,
      [](std::string& titles) {
          putU32BE(titles, 68, 3);
          putU16BE(titles, 38, 513);
          return std::string("Mini.ttl: holds 3 titles for 4 stored files");
      }},
-    {"topic title past the end", "ttl",
+    {"topic title past the end", "ttl", TitleCheck::AreaBounds,
      [](std::string& titles) {
          putU32BE(titles, 72 + 12 * 2, 0x00ffffff);
          return "Mini.ttl: record 2: title at offset 16777215, length " +
@@ -341,18 +343,18 @@ const std::vector<BrokenVariant> kBrokenVariants = {
                 ", lies outside the string area (" +
                 std::to_string(titles.size() - 72 - 12 * (4 + 512)) + " bytes)";
      }},
-    {"topic title position field", "ttl",
+    {"topic title position field", "ttl", TitleCheck::FixedParts,
      [](std::string& titles) {
          putU16BE(titles, 72 + 12 * 1 + 10, 7);
          return std::string("Mini.ttl: record 1: position field says 7");
      }},
-    {"tab name past the end", "tag",
+    {"tab name past the end", "tag", TitleCheck::AreaBounds,
      [](std::string& tags) {
          putU16BE(tags, 70 + 4 * 1 + 2, 0x7000);
          return "Mini.tag: tab 1: name at offset " + std::to_string(getU16BE(tags, 74)) +
                 ", length 28672, runs past the end of the file";
      }},
-    {"tab order repeating a tab", "tag",
+    {"tab order repeating a tab", "tag", TitleCheck::TabTail,
      [](std::string& tags) {
          size_t tailStart = getU16BE(tags, 74) + getU16BE(tags, 76) + 1;
          tags[tailStart + 2] = 0;
@@ -373,6 +375,9 @@ TEST_F(TitleCheckTest, EachBrokenVariantGivesItsOneDiagnostic) {
         TitleCheckReport report = engine::checkTitle(kStorePath);
         EXPECT_FALSE(report.isSound());
         EXPECT_EQ(linesOf(report), std::vector<std::string>{expected});
+        if (report.problems.size() == 1) {
+            EXPECT_EQ(report.problems[0].check, variant.check);
+        }
 
         m_device.writeFile(path, original);
     }

@@ -6,32 +6,6 @@
 
 namespace engine {
 
-std::string_view titleCheckName(TitleCheck check) {
-    switch (check) {
-    case TitleCheck::FileReadable:
-        return "file-readable";
-    case TitleCheck::FixedParts:
-        return "fixed-parts";
-    case TitleCheck::AreaBounds:
-        return "area-bounds";
-    case TitleCheck::StoredStreams:
-        return "stored-streams";
-    case TitleCheck::RecordOrder:
-        return "record-order";
-    case TitleCheck::FirstLetters:
-        return "first-letters";
-    case TitleCheck::TopicNumbers:
-        return "topic-numbers";
-    case TitleCheck::ContentsLinks:
-        return "contents-links";
-    case TitleCheck::FreeChains:
-        return "free-chains";
-    case TitleCheck::TabTail:
-        return "tab-tail";
-    }
-    return "unknown";
-}
-
 std::string TitleProblem::line() const {
     std::string text = file + ": ";
     if (!where.empty())

@@ -25,9 +25,6 @@ enum class TitleCheck {
     TabTail,       // the page tabs' user tail holds an order of the tabs
 };
 
-// A short name of the check for listings ("stored-streams").
-std::string_view titleCheckName(TitleCheck);
-
 struct TitleProblem {
     TitleCheck check = TitleCheck::FileReadable;
     std::string file;  // the file's name ("Tavrex.act")
