@@ -1,6 +1,7 @@
 // zento make: builds a title from a source folder (its files and title.json),
 // or a synthetic title of N pages for benchmarks, into an output folder.
-// A progress bar goes to standard error when it is a terminal or when asked.
+// A progress bar goes to standard error when asked, or for a large title
+// when standard error is a terminal.
 
 #include "tools/zento/Commands.h"
 
@@ -25,8 +26,15 @@ struct MakeOptions {
 // Redraws one line of stderr each time the share done grows by a percent.
 class ProgressBar {
 public:
+    // Titles with fewer files build in a blink; their bar only when asked.
+    static constexpr size_t kLargeTitle = 1000;
+
+    explicit ProgressBar(bool asked) : m_asked(asked) {}
+
     void operator()(size_t done, size_t total) {
         constexpr size_t kWidth = 40;
+        if (!m_asked && total < kLargeTitle)
+            return;
         size_t percent = total == 0 ? 100 : done * 100 / total;
         if (percent == m_percent)
             return;
@@ -38,6 +46,7 @@ public:
     }
 
 private:
+    bool m_asked = false;
     size_t m_percent = SIZE_MAX;
 };
 
@@ -54,7 +63,7 @@ int runMake(const MakeOptions& options) {
     }
     engine::MakeProgress progress;
     if (options.progress || isatty(STDERR_FILENO))
-        progress = ProgressBar();
+        progress = ProgressBar(options.progress);
     if (!engine::TitleBuilder::make(*source, options.output, progress, problem)) {
         std::cerr << "zento make: " << problem << '\n';
         return 1;
