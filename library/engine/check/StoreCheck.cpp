@@ -229,7 +229,8 @@ private:
                            std::to_string(m_file.size() - m_layout.dataBase) + " bytes)");
             return;
         }
-        m_contents.checkPiece(record.dataOffset, record.storedSize, where, "stored bytes");
+        if (!m_contents.checkPiece(record.dataOffset, record.storedSize, where, "stored bytes"))
+            return; // free space over the stream: inflating it would only repeat the defect
         checkStream(m_file.subspan(m_layout.dataBase + record.dataOffset, record.storedSize),
                     record.size, where, m_sink);
     }
