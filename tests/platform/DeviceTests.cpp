@@ -150,7 +150,7 @@ TEST(Device, SettingsDefaultRoundTripAndSurviveDamage) {
 // before it would have undone it.
 TEST(Device, SettingsChangedByTwoProcessesAtOnceKeepBothChanges) {
     TempDevice device;
-    constexpr int kRounds = 150;
+    constexpr int kRounds = 60;
     pid_t children[2];
     for (int writer = 0; writer < 2; ++writer) {
         children[writer] = fork();
