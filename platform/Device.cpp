@@ -218,7 +218,7 @@ bool Device::isInside(const fs::path& canonicalPath) const {
     return first != ".." && !isStateFolderName(first);
 }
 
-std::optional<fs::path> Device::resolve(std::u16string_view devicePath, bool followLastLink) const {
+std::optional<fs::path> Device::resolve(std::u16string_view devicePath, LastLink lastLink) const {
     auto components = splitDevicePath(devicePath);
     if (!components)
         return std::nullopt;
@@ -232,7 +232,7 @@ std::optional<fs::path> Device::resolve(std::u16string_view devicePath, bool fol
         existing = found.has_value();
         host /= found ? *found : component;
         bool last = i + 1 == components->size();
-        if (existing && isLink(host) && (followLastLink || !last)) {
+        if (existing && isLink(host) && (lastLink == LastLink::Followed || !last)) {
             auto target = realPath(host);
             if (!target || !isInside(*target))
                 return std::nullopt;
@@ -242,11 +242,11 @@ std::optional<fs::path> Device::resolve(std::u16string_view devicePath, bool fol
 }
 
 std::optional<fs::path> Device::hostPath(std::u16string_view devicePath) const {
-    return resolve(devicePath, true);
+    return resolve(devicePath, LastLink::Followed);
 }
 
 std::optional<fs::path> Device::entryPath(std::u16string_view devicePath) const {
-    return resolve(devicePath, false);
+    return resolve(devicePath, LastLink::Kept);
 }
 
 std::optional<std::u16string> Device::devicePath(const fs::path& hostPath) const {

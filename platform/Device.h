@@ -3,10 +3,10 @@
 // device's settings (screen size, density, installed code pages).
 //
 // Device paths are written with backslashes from the device root
-// ("\Program Files\Quorvel\Tavrex\Tavrex.exe"). Looking one up ignores case as
-// the handheld does; components that do not exist yet keep the case given.
-// No device path, however it is built ("..", links, absolute host paths),
-// maps to a host path outside the device root.
+// ("\Program Files\Quorvel\Tavrex\Tavrex.exe"); "/" separates as well.
+// Looking one up ignores case as the handheld does; components that do not
+// exist yet keep the case given. No device path, however it is built ("..",
+// links, absolute host paths), maps to a host path outside the device root.
 #pragma once
 
 #include <filesystem>
@@ -31,7 +31,8 @@ public:
     // The root and its hidden folder are created when missing.
     static std::optional<Device> locate(const std::filesystem::path& explicitRoot = {});
 
-    // The device of this process, located on first use.
+    // The device of this process, located on first use. setCurrent also sets
+    // ZENTO_DEVICE, so that programs started from here use the same device.
     static Device& current();
     static void setCurrent(const Device&);
 
@@ -61,8 +62,8 @@ public:
 
 private:
     explicit Device(std::filesystem::path root) : m_root(std::move(root)) {}
-    std::optional<std::filesystem::path> resolve(std::u16string_view devicePath,
-                                                 bool followLastLink) const;
+    enum class LastLink { Followed, Kept };
+    std::optional<std::filesystem::path> resolve(std::u16string_view devicePath, LastLink) const;
     bool isInside(const std::filesystem::path& canonicalPath) const;
     std::filesystem::path m_root;
 };
