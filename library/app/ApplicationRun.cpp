@@ -125,6 +125,7 @@ int runReaderMode(RunState& state, const ProductRecord& record, engine::CaActor&
     state.categoryWidth = categoryWindowWidth(state.currentProduct, state.dpiX);
     state.context = std::make_unique<engine::TitleContext>(state.currentProduct);
     state.context->setTitle(&title);
+    state.context->loadTopicCache(); // trims what earlier runs wrote out to the capacity
 
     state.wakeupWatcher.start(state.currentProduct, state.mainWindow);
     int quitCode = runMessageLoop(state);

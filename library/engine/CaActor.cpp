@@ -77,14 +77,19 @@ void CaActor::openIndexes(const TitleEnvironment& environment)
 }
 
 // Notes of a legacy file are keyed anew by the title of the page they were on.
+// Without a store and topic titles no page's title can be known: the legacy
+// file is then left as it is rather than converted into an empty one.
 void CaActor::openAnnotations()
 {
-    auto pageTitleOf = [this](std::u16string_view page) -> std::optional<std::u16string> {
-        int32_t number = topicNumberByName(page);
-        if (number < 0 || !m_topicTitles)
-            return std::nullopt;
-        return m_topicTitles->titleOf(static_cast<uint32_t>(number));
-    };
+    PageTitleLookup pageTitleOf;
+    if (m_store.isOpen() && m_topicTitles) {
+        pageTitleOf = [this](std::u16string_view page) -> std::optional<std::u16string> {
+            int32_t number = topicNumberByName(page);
+            if (number < 0 || !m_topicTitles)
+                return std::nullopt;
+            return m_topicTitles->titleOf(static_cast<uint32_t>(number));
+        };
+    }
     m_annotations = std::make_unique<AnnotationSet>(m_name, pageTitleOf);
     m_annotations->load(m_directory + m_name + u".ant");
 }
