@@ -60,6 +60,11 @@ std::u16string writeInput(std::u16string_view enginePath, std::span<const uint8_
     return std::u16string(enginePath);
 }
 
+void removeFile(std::u16string_view enginePath) {
+    std::error_code ignored;
+    std::filesystem::remove(device().hostPath(enginePath), ignored);
+}
+
 std::string readFile(std::u16string_view enginePath) {
     std::ifstream in(device().hostPath(enginePath), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -86,3 +91,11 @@ std::vector<std::span<const uint8_t>> splitInput(std::span<const uint8_t> bytes,
 }
 
 } // namespace fuzzing
+
+// Saving a user file flushes it to the disk twice (the temporary file and its
+// folder); the harnesses need no durability, and without the flushes the
+// harnesses that save run a hundred times faster. The libraries' calls bind
+// to this definition, which the program exports.
+extern "C" int fsync(int) {
+    return 0;
+}

@@ -16,6 +16,9 @@ namespace fuzzing {
 // process's device, making its folder; answers the engine path.
 std::u16string writeInput(std::u16string_view enginePath, std::span<const uint8_t> bytes);
 
+// Removes the file at an engine path when there is one.
+void removeFile(std::u16string_view enginePath);
+
 // The bytes of the file at an engine path; empty when it cannot be read.
 std::string readFile(std::u16string_view enginePath);
 

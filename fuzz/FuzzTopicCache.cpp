@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::require(first.freeSpace() <= first.capacity(), "held sizes are not negative");
     fuzzing::require(first.save(u"/Fuzz/once.cch"), "a loaded cache saves");
     engine::TopicCache second;
-    fuzzing::require(second.load(u"/Fuzz/once.cch") == engine::TopicCache::LoadResult::Loaded,
-                     "a saved cache loads");
+    // A cache of no items is saved as a count of 0, which loads as no file.
+    fuzzing::require(second.load(u"/Fuzz/once.cch") != engine::TopicCache::LoadResult::Damaged,
+                     "a saved cache is not damaged");
     fuzzing::require(second.count() == first.count(), "a saved cache loads whole");
     fuzzing::require(second.save(u"/Fuzz/twice.cch"), "a reloaded cache saves");
     fuzzing::require(fuzzing::readFile(u"/Fuzz/once.cch") == fuzzing::readFile(u"/Fuzz/twice.cch"),

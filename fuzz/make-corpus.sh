@@ -17,7 +17,7 @@ work=$(mktemp -d /tmp/zento-corpus-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 for harness in topic_store index_file index_list contents topic_titles \
-    location_lists topic_cache annotations page_tabs; do
+    location_lists topic_cache annotations page_tabs title_check; do
     mkdir -p "$corpus/$harness"
 done
 
@@ -58,6 +58,48 @@ cat > "$work/tiny/title.json" <<'JSON'
 JSON
 "$build/bin/zento" --device "$work/device" make "$work/tiny" -o "$work/Tiny" >/dev/null
 
+# Written titles keep 512 spare record slots and room to grow in their
+# areas; the seeds drop them (the files stay valid) to stay a few KB.
+python3 - "$work/Tiny" <<'PY'
+import struct, sys
+folder = sys.argv[1]
+
+def edit(name, change):
+    path = f"{folder}/{name}"
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    with open(path, "wb") as f:
+        f.write(change(data))
+
+def drop_spare_slots(data, spare_at, count_at, count_size, table_at, record_size):
+    spare = struct.unpack_from(">H", data, spare_at)[0]
+    count = struct.unpack_from(">I" if count_size == 4 else ">H", data, count_at)[0]
+    end = table_at + record_size * count
+    del data[end:end + record_size * spare]
+    struct.pack_into(">H", data, spare_at, 0)
+    return data, record_size * spare
+
+def compact_store(data):
+    data, removed = drop_spare_slots(data, 60, 76, 4, 80, 20)
+    data_base = struct.unpack_from(">I", data, 4)[0] - removed
+    count = struct.unpack_from(">I", data, 76)[0]
+    name_base = 208 + 20 * count
+    used = 4
+    for i in range(count):
+        offset, length = struct.unpack_from(">IH", data, 80 + 20 * i)
+        used = max(used, offset + max(length + 1, 8))
+    cut = data_base - (name_base + used)
+    del data[name_base + used:data_base]
+    struct.pack_into(">I", data, name_base, 0)  # no free block left in the area
+    struct.pack_into(">I", data, 4, data_base - cut)
+    return data
+
+edit("Tiny.act", compact_store)
+for index in ("Tiny.i00", "Tiny.i01"):
+    edit(index, lambda data: drop_spare_slots(data, 38, 102, 2, 176, 12)[0])
+edit("Tiny.ttl", lambda data: drop_spare_slots(data, 38, 68, 4, 72, 12)[0])
+PY
+
 cp "$work/Tiny/Tiny.act" "$corpus/topic_store/tiny.act"
 cp "$work/Tiny/Tiny.i00" "$corpus/index_file/tiny.i00"
 cp "$work/Tiny/Tiny.i01" "$corpus/index_file/tiny-plain.i01"
@@ -71,6 +113,15 @@ cp "$work/Tiny/Tiny.tag" "$corpus/page_tabs/tiny.tag"
     printf -- '--next--'; cat "$work/Tiny/Tiny.i00"
     printf -- '--next--'; cat "$work/Tiny/Tiny.i01"
 } > "$corpus/index_list/tiny.idx"
+
+# The title check harness reads a whole family: .act, .idx, .i00, .toc,
+# .ttl and .tag, likewise separated.
+{
+    cat "$work/Tiny/Tiny.act"
+    for extension in idx i00 toc ttl tag; do
+        printf -- '--next--'; cat "$work/Tiny/Tiny.$extension"
+    done
+} > "$corpus/title_check/tiny.family"
 
 # The sample title's files that are small enough to seed with.
 cp "$tavrex/Tavrex.i00" "$corpus/index_file/tavrex.i00"

@@ -1,0 +1,68 @@
+// Fuzzes the title checker (zento check) against the readers: the input is
+// a title family, its files in the order .act, .idx, .i00, .toc, .ttl, .tag,
+// each after the separator "--next--" (a file the input does not reach is
+// missing). Whatever the check says, it must say it safely; when it finds the
+// title sound, the readers must read every stored file to its size, find it
+// by its name, and find every index entry by its name.
+
+#include "fuzz/FuzzDevice.h"
+#include "library/engine/IndexFile.h"
+#include "library/engine/TopicStore.h"
+#include "library/engine/check/TitleCheck.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<const char16_t*, 6> kFamily = {
+    u"/Fuzz/check/fuzz.act", u"/Fuzz/check/fuzz.idx", u"/Fuzz/check/fuzz.i00",
+    u"/Fuzz/check/fuzz.toc", u"/Fuzz/check/fuzz.ttl", u"/Fuzz/check/fuzz.tag"};
+constexpr uint32_t kMaxRecords = 64;
+
+void requireStoreReads(std::u16string_view path) {
+    engine::TopicStore store;
+    fuzzing::require(store.open(path), "a sound store opens");
+    for (uint32_t n = 0; n < std::min(store.topicCount(), kMaxRecords); ++n) {
+        auto text = store.text(n);
+        fuzzing::require(text && text->size() == store.size(n),
+                         "a sound store's files inflate to their size");
+        auto name = store.name(n);
+        fuzzing::require(name && store.find8(*name) == int32_t(n),
+                         "a sound store's files are found by name");
+    }
+}
+
+void requireIndexReads(std::u16string_view path) {
+    engine::IndexFile index;
+    if (!index.open(path))
+        return;
+    for (int32_t i = 0; i < std::min<int32_t>(index.entryCount(), kMaxRecords); ++i) {
+        auto entry = index.entry(i);
+        fuzzing::require(entry.has_value(), "a sound index's entries read");
+        if (!entry->name.empty())
+            fuzzing::require(index.lookup(entry->name, index.usesFolding()).found,
+                             "a sound index's entries are found by name");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto parts = fuzzing::splitInput({data, size}, "--next--");
+    for (size_t k = 0; k < kFamily.size(); ++k) {
+        if (k < parts.size())
+            fuzzing::writeInput(kFamily[k], parts[k]);
+        else
+            fuzzing::removeFile(kFamily[k]);
+    }
+    engine::TitleCheckReport report = engine::checkTitle(kFamily[0]);
+    for (const auto& problem : report.problems)
+        problem.line();
+    if (!report.isSound())
+        return 0;
+    requireStoreReads(kFamily[0]);
+    if (parts.size() > 2)
+        requireIndexReads(kFamily[2]);
+    return 0;
+}
