@@ -5,58 +5,17 @@
 #include "platform/Device.h"
 #include "platform/Registry.h"
 
-#include "support/ProgramRunner.h"
 #include "support/TempDevice.h"
+#include "support/ZentoRunner.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
+using testing_support::runZento;
 using testing_support::TempDevice;
-
-namespace {
-
-struct ToolResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& argument) {
-    std::string text = "'";
-    for (char c : argument)
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// Runs zento on the test's device and collects what it printed.
-ToolResult zento(const TempDevice& device, const std::vector<std::string>& arguments) {
-    fs::path out = device.root().string() + "-out";
-    fs::path err = device.root().string() + "-err";
-    std::string command = quoted(testing_support::builtProgram("zento").string()) + " --device " +
-                          quoted(device.root().string());
-    for (const auto& argument : arguments)
-        command += " " + quoted(argument);
-    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
-    int status = std::system(command.c_str());
-    ToolResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return result;
-}
-
-} // namespace
+using testing_support::ZentoRun;
 
 TEST(ZentoRegistryCommands, SetGetListAndDelete) {
     TempDevice device;
@@ -96,7 +55,7 @@ TEST(ZentoRegistryCommands, SetGetListAndDelete) {
         std::string shown;
         for (const auto& argument : step.arguments)
             shown += argument + " ";
-        ToolResult result = zento(device, step.arguments);
+        ZentoRun result = runZento(device, step.arguments);
         EXPECT_EQ(result.exitCode, step.exitCode) << shown;
         EXPECT_EQ(result.out, step.out) << shown;
         EXPECT_EQ(result.err.empty(), step.exitCode == 0) << shown << result.err;
@@ -105,21 +64,21 @@ TEST(ZentoRegistryCommands, SetGetListAndDelete) {
 
 TEST(ZentoDeviceCommands, ScreenAndCodePagesPrintAndSet) {
     TempDevice device;
-    EXPECT_EQ(zento(device, {"screen"}).out, "width 240\nheight 320\ndpiX 96\ndpiY 96\n");
-    ToolResult set = zento(device, {"screen", "--width", "480", "--dpi", "192"});
+    EXPECT_EQ(runZento(device, {"screen"}).out, "width 240\nheight 320\ndpiX 96\ndpiY 96\n");
+    ZentoRun set = runZento(device, {"screen", "--width", "480", "--dpi", "192"});
     EXPECT_EQ(set.exitCode, 0);
     EXPECT_EQ(set.out, "width 480\nheight 320\ndpiX 192\ndpiY 192\n");
     auto screen = platform::Device::locate(device.root())->screen();
     EXPECT_EQ(screen.width, 480);
     EXPECT_EQ(screen.dpiY, 192);
-    EXPECT_NE(zento(device, {"screen", "--height", "0"}).exitCode, 0);
+    EXPECT_NE(runZento(device, {"screen", "--height", "0"}).exitCode, 0);
 
-    EXPECT_EQ(zento(device, {"codepages"}).out, "1252\n");
-    EXPECT_EQ(zento(device, {"codepages", "437,1252"}).out, "437,1252\n");
+    EXPECT_EQ(runZento(device, {"codepages"}).out, "1252\n");
+    EXPECT_EQ(runZento(device, {"codepages", "437,1252"}).out, "437,1252\n");
     EXPECT_EQ(platform::Device::locate(device.root())->installedCodePages(),
               (std::vector<int>{437, 1252}));
-    EXPECT_EQ(zento(device, {"codepages", ""}).out, "\n");
-    ToolResult bad = zento(device, {"codepages", "1252,x"});
+    EXPECT_EQ(runZento(device, {"codepages", ""}).out, "\n");
+    ZentoRun bad = runZento(device, {"codepages", "1252,x"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_FALSE(bad.err.empty());
 }
@@ -131,14 +90,14 @@ TEST(ZentoDeviceCommands, PlaceLinksTheProgramIntoTheDevice) {
     std::ofstream(build / "Zentoreader") << "#!/bin/sh\n";
     std::ofstream(build / "Newer") << "#!/bin/sh\n";
 
-    ToolResult placed = zento(device, {"place", "Tavrex", (build / "Zentoreader").string()});
+    ZentoRun placed = runZento(device, {"place", "Tavrex", (build / "Zentoreader").string()});
     EXPECT_EQ(placed.exitCode, 0) << placed.err;
     EXPECT_EQ(placed.out, "\\Program Files\\Quorvel\\Tavrex\\Tavrex.exe\n");
     fs::path link = device.host("Program Files/Quorvel/Tavrex/Tavrex.exe");
     EXPECT_EQ(fs::read_symlink(link), build / "Zentoreader");
 
     // Placing again replaces the link.
-    EXPECT_EQ(zento(device, {"place", "Tavrex", (build / "Newer").string()}).exitCode, 0);
+    EXPECT_EQ(runZento(device, {"place", "Tavrex", (build / "Newer").string()}).exitCode, 0);
     EXPECT_EQ(fs::read_symlink(link), build / "Newer");
 
     const std::vector<std::string> refused[] = {
@@ -147,7 +106,7 @@ TEST(ZentoDeviceCommands, PlaceLinksTheProgramIntoTheDevice) {
         {"place", "a\\..\\..\\b", (build / "Newer").string()},
     };
     for (const auto& arguments : refused) {
-        ToolResult result = zento(device, arguments);
+        ZentoRun result = runZento(device, arguments);
         EXPECT_EQ(result.exitCode, 1) << arguments[1];
         EXPECT_FALSE(result.err.empty()) << arguments[1];
     }
