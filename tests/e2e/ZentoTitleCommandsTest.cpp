@@ -1,7 +1,8 @@
 // zento's title commands run as the built tool on a small title that zento
 // make builds from a source folder written here: dump of every kind of title
 // and user file (as JSON and as text), cat of stored pages and pictures,
-// lookup in an index, and files that cannot be read as their kind.
+// lookup in an index, check of the title and of damaged copies, and files
+// that cannot be read as their kind.
 
 #include "library/engine/BookmarkList.h"
 
@@ -349,6 +350,46 @@ TEST_F(ZentoTitleCommands, LookupFindsTheNearestEntry) {
         EXPECT_EQ(run.exitCode, 0) << text << ": " << run.err;
         EXPECT_EQ(run.out, answer) << text;
     }
+}
+
+TEST_F(ZentoTitleCommands, CheckPassesTheMadeTitleAndFailsDamagedCopies) {
+    // Each copy of the title has one file cut to a length, or bytes flipped
+    // from 20 before its end (in the store: inside the last stored file's
+    // zlib stream).
+    struct Damage {
+        const char* file;
+        size_t cutTo; // SIZE_MAX: keep the length
+        size_t flippedBytes;
+        int exitCode;
+    };
+    const Damage cases[] = {
+        {"Otora.act", SIZE_MAX, 0, 0}, {"Otora.act", SIZE_MAX, 4, 1}, {"Otora.i01", 180, 0, 1},
+        {"Otora.toc", 120, 0, 1},      {"Otora.ttl", 70, 0, 1},       {"Otora.tag", 75, 0, 1},
+    };
+    int copy = 0;
+    for (const Damage& damage : cases) {
+        const std::string folder = "T/Copy" + std::to_string(++copy);
+        std::filesystem::copy(m_device.host("T/Otora"), m_device.host(folder));
+        std::string bytes = m_device.readFile(folder + "/" + damage.file);
+        if (damage.cutTo != SIZE_MAX)
+            bytes.resize(damage.cutTo);
+        for (size_t i = 0; i < damage.flippedBytes; ++i)
+            bytes[bytes.size() - 20 + i] ^= 0x5A;
+        m_device.writeFile(folder + "/" + damage.file, bytes);
+
+        const std::string store = m_device.host(folder + "/Otora.act");
+        ZentoRun run = runZento(m_device, {"check", store});
+        const std::string shown = std::string(damage.file) + " cut to " +
+                                  std::to_string(damage.cutTo) + ", flipped " +
+                                  std::to_string(damage.flippedBytes);
+        EXPECT_EQ(run.exitCode, damage.exitCode) << shown << '\n' << run.out << run.err;
+        const std::string verdict = damage.exitCode == 0 ? ": sound, " : ": unsound, ";
+        EXPECT_NE(run.out.find(store + verdict), std::string::npos) << shown << '\n' << run.out;
+        EXPECT_TRUE(damage.exitCode == 0 || run.out.starts_with(std::string(damage.file) + ": "))
+            << shown << '\n'
+            << run.out;
+    }
+    EXPECT_EQ(runZento(m_device, {"check", m_device.host("T/Otora/Missing.act")}).exitCode, 1);
 }
 
 TEST_F(ZentoTitleCommands, FilesThatAreNotTheirKindFailWithAMessage) {
