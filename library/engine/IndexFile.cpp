@@ -146,6 +146,9 @@ bool IndexFile::open(std::u16string_view path, IndexAccess access) {
     m_access = access;
     readProperties(*file);
     m_fileSize = file->size();
+    // An entry count larger than the file can hold is not an index.
+    if (kEntryTableStart + uint64_t(m_entryCount) * m_entrySize > m_fileSize)
+        return false;
     m_file = std::move(file);
     return true;
 }

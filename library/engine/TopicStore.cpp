@@ -242,6 +242,13 @@ uint16_t TopicStore::flags(uint32_t n) {
 }
 
 std::optional<std::string> TopicStore::text(uint32_t n) {
+    auto inflated = inflate(n);
+    if (!inflated)
+        return std::nullopt;
+    return std::move(inflated->bytes);
+}
+
+std::optional<TopicStore::Inflated> TopicStore::inflate(uint32_t n) {
     if (n >= m_header.topicCount)
         return std::nullopt;
     auto rec = record(n);
@@ -259,9 +266,11 @@ std::optional<std::string> TopicStore::text(uint32_t n) {
     std::string output(static_cast<size_t>(capacity), '\0');
     uLongf produced = static_cast<uLongf>(capacity);
     // A damaged stream keeps whatever inflated before the damage.
-    uncompress(reinterpret_cast<Bytef*>(output.data()), &produced, input.get(), rec->storedSize);
+    int result = uncompress(reinterpret_cast<Bytef*>(output.data()), &produced, input.get(),
+                            rec->storedSize);
     output.resize(std::min<uint64_t>(produced, capacity));
-    return output;
+    bool complete = result == Z_OK && output.size() == rec->size;
+    return Inflated{std::move(output), complete};
 }
 
 std::optional<std::u16string> TopicStore::storedPath(uint32_t n) {

@@ -79,6 +79,13 @@ public:
     // follows them). A damaged stream yields what inflated before the damage,
     // never more than the record's size.
     std::optional<std::string> text(uint32_t n);
+    // The same, saying also whether the stream inflated whole: a complete
+    // zlib stream giving exactly the record's size.
+    struct Inflated {
+        std::string bytes;
+        bool complete = false;
+    };
+    std::optional<Inflated> inflate(uint32_t n);
     // storeFolder followed by the stored name, without writing anything.
     std::optional<std::u16string> storedPath(uint32_t n);
     // Writes stored file n to storeFolder + outName (else + its stored name),

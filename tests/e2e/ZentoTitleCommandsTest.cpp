@@ -6,6 +6,7 @@
 
 #include "library/engine/BookmarkList.h"
 
+#include "library/engine/TopicStore.h"
 #include "support/TempDevice.h"
 #include "support/ZentoRunner.h"
 
@@ -392,6 +393,24 @@ TEST_F(ZentoTitleCommands, CheckPassesTheMadeTitleAndFailsDamagedCopies) {
     EXPECT_EQ(runZento(m_device, {"check", m_device.host("T/Otora/Missing.act")}).exitCode, 1);
 }
 
+TEST_F(ZentoTitleCommands, CatRefusesAStoredFileThatIsDamaged) {
+    // Bytes flipped 20 before the end of the store lie inside the last
+    // stored file's zlib stream.
+    std::string bytes = m_device.readFile("T/Otora/Otora.act");
+    for (size_t i = 0; i < 4; ++i)
+        bytes[bytes.size() - 20 + i] ^= 0x5A;
+    m_device.writeFile("T/Damaged/Otora.act", bytes);
+    engine::TopicStore store;
+    ASSERT_TRUE(store.open(u"/T/Damaged/Otora.act"));
+    auto lastName = store.name(store.topicCount() - 1);
+    ASSERT_TRUE(lastName);
+
+    ZentoRun run = runZento(m_device, {"cat", m_device.host("T/Damaged/Otora.act"), *lastName});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("damaged"), std::string::npos) << run.err;
+}
+
 TEST_F(ZentoTitleCommands, FilesThatAreNotTheirKindFailWithAMessage) {
     std::string random(4096, '\0');
     std::mt19937 generator(20260315);
@@ -422,7 +441,7 @@ TEST_F(ZentoTitleCommands, FilesThatAreNotTheirKindFailWithAMessage) {
     refused.push_back({{"dump", missing}, missing});
     for (const char* store : {"Bad/Short.act", "Bad/Cut.act", "Bad/Random.i00"})
         refused.push_back({{"cat", m_device.host(store), "0/vertigo.htm"}, m_device.host(store)});
-    for (const char* index : {"Bad/Empty.i00", "Bad/Missing.i00"})
+    for (const char* index : {"Bad/Empty.i00", "Bad/Missing.i00", "Bad/Random.i00", "Bad/Short.i00"})
         refused.push_back({{"lookup", m_device.host(index), "Vertigo"}, m_device.host(index)});
 
     for (const auto& [arguments, file] : refused) {

@@ -249,8 +249,11 @@ TEST_P(IndexFileTest, DamagedFilesAnswerNone) {
     struct Case {
         const char* what;
         std::function<void(std::string&)> damage;
+        // An entry table that does not fit in the file is no index at all.
+        bool refusedAtOpen = false;
     } cases[] = {
-        {"entry count beyond the file", [](std::string& b) { fixtures::putU16BE(b, 102, 0xFFFF); }},
+        {"entry count beyond the file", [](std::string& b) { fixtures::putU16BE(b, 102, 0xFFFF); },
+         true},
         {"name offset past the file",
          [](std::string& b) { fixtures::putU32BE(b, 176, 0x7FFFFFFF); }},
         {"name running past the file",
@@ -263,7 +266,7 @@ TEST_P(IndexFileTest, DamagedFilesAnswerNone) {
                  fixtures::putU16BE(b, 104 + 2 * k, 0x7000 + k);
          }},
         {"file cut inside the entry table",
-         [entrySize](std::string& b) { b.resize(176 + entrySize / 2); }},
+         [entrySize](std::string& b) { b.resize(176 + entrySize / 2); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,7 +275,9 @@ TEST_P(IndexFileTest, DamagedFilesAnswerNone) {
         std::string bytes = fixtures::buildIndex(s);
         c.damage(bytes);
         device.writeFile(kIndexFile, bytes);
-        ASSERT_TRUE(index.open(kIndexPath));
+        ASSERT_EQ(index.open(kIndexPath), !c.refusedAtOpen);
+        if (c.refusedAtOpen)
+            continue;
         for (int32_t i : {0, 1, 100, 65534})
             EXPECT_NO_FATAL_FAILURE(index.entry(i));
         auto result = index.lookup(u"Zidovudine", true, 8);

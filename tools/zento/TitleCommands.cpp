@@ -30,12 +30,17 @@ int runCat(const CatOptions& options) {
         return 1;
     }
     int32_t number = store.find(platform::fromUtf8(options.name));
-    auto text = number >= 0 ? store.text(static_cast<uint32_t>(number)) : std::nullopt;
+    auto text = number >= 0 ? store.inflate(static_cast<uint32_t>(number)) : std::nullopt;
     if (!text) {
         std::cerr << "zento cat: " << options.name << ": not stored in " << options.store << '\n';
         return 1;
     }
-    std::cout.write(text->data(), static_cast<std::streamsize>(text->size()));
+    // A damaged stored file is reported, never passed on as if it were whole.
+    if (!text->complete) {
+        std::cerr << "zento cat: " << options.name << ": damaged in " << options.store << '\n';
+        return 1;
+    }
+    std::cout.write(text->bytes.data(), static_cast<std::streamsize>(text->bytes.size()));
     return std::cout.flush() ? 0 : 1;
 }
 
@@ -47,7 +52,11 @@ struct LookupOptions {
 int runLookup(const LookupOptions& options) {
     engine::IndexFile index;
     auto path = titleFilePath(options.index);
-    if (!path || !index.open(*path)) {
+    // An index whose entries cannot all be read would answer "not found" for
+    // what it holds; it is refused instead.
+    bool readable = path && index.open(*path) &&
+                    (index.entryCount() == 0 || index.entryName(index.entryCount() - 1));
+    if (!readable) {
         std::cerr << "zento lookup: " << options.index << ": cannot be read as an index\n";
         return 1;
     }
