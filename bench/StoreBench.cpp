@@ -1,7 +1,8 @@
 // Topic store benchmarks on the largest synthetic title: opening the store,
 // finding stored files by name, and text(n) beside zlib's one-call
 // uncompress of the same compressed bytes already in memory (the ratio of
-// the two is the store's own cost per read).
+// the two is the store's own cost per read), and inflation with a kept
+// stream, the room a store that kept one would have.
 
 #include "bench/BenchTitles.h"
 
@@ -93,20 +94,30 @@ struct Compressed {
     uLongf size = 0;
 };
 
-void BM_ZlibUncompress(benchmark::State& state) {
+std::vector<Compressed> readSamples() {
     auto store = openLargest();
     std::ifstream file(bench::hostPath(largest().store), std::ios::binary);
     std::vector<Compressed> samples;
-    uLongf largestSize = 0;
     for (uint32_t n : sampleNumbers(store)) {
         auto record = *store.record(n);
         Compressed sample{std::vector<Bytef>(record.storedSize), record.size};
         file.seekg(std::streamoff(store.dataBase()) + record.dataOffset);
         file.read(reinterpret_cast<char*>(sample.bytes.data()), record.storedSize);
-        largestSize = std::max(largestSize, sample.size);
         samples.push_back(std::move(sample));
     }
-    std::vector<Bytef> output(largestSize + 1);
+    return samples;
+}
+
+uLongf largestSize(const std::vector<Compressed>& samples) {
+    uLongf largest = 0;
+    for (const auto& sample : samples)
+        largest = std::max(largest, sample.size);
+    return largest;
+}
+
+void BM_ZlibUncompress(benchmark::State& state) {
+    auto samples = readSamples();
+    std::vector<Bytef> output(largestSize(samples) + 1);
     size_t k = 0;
     for (auto _ : state) {
         const auto& sample = samples[k];
@@ -119,5 +130,32 @@ void BM_ZlibUncompress(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZlibUncompress);
+
+// The same inflation with one stream kept from call to call (reset, not
+// made anew) and told the output fits: zlib then allocates nothing and keeps
+// no window, which uncompress does on every call. This is how far a store
+// that kept its stream could go below uncompress.
+void BM_ZlibInflateKeptStream(benchmark::State& state) {
+    auto samples = readSamples();
+    std::vector<Bytef> output(largestSize(samples) + 1);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        abort();
+    size_t k = 0;
+    for (auto _ : state) {
+        auto& sample = samples[k];
+        inflateReset(&stream);
+        stream.next_in = sample.bytes.data();
+        stream.avail_in = uInt(sample.bytes.size());
+        stream.next_out = output.data();
+        stream.avail_out = uInt(sample.size);
+        benchmark::DoNotOptimize(inflate(&stream, Z_FINISH));
+        benchmark::ClobberMemory();
+        k = (k + 1) % samples.size();
+    }
+    inflateEnd(&stream);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ZlibInflateKeptStream);
 
 } // namespace
