@@ -79,10 +79,15 @@ bool PageTabs::load(std::u16string_view path) {
     for (uint16_t tab = 0; tab < *count; ++tab) {
         auto offset = reader.readU16BE();
         auto length = offset ? reader.readU16BE() : std::nullopt;
-        // Names of a sound file do not overlap, so together they fit in it;
-        // names claiming more would only repeat bytes, many times over.
+        // Names of a sound file do not overlap, so together they fit in the
+        // fixed part that ends after the last of them; names claiming more
+        // would only repeat bytes, many times over. The fixed part, unlike
+        // the file, stays the same when the tail is saved, so a file read
+        // once is read again after saving.
         nameBytes += length.value_or(0);
-        if (nameBytes > bytes->size())
+        if (offset && length)
+            fixedEnd = std::max<uint64_t>(fixedEnd, uint64_t(*offset) + *length + 1);
+        if (nameBytes > fixedEnd)
             return false;
         ByteReader nameReader(*bytes);
         auto name = length && nameReader.seek(*offset) ? nameReader.readZeroPaddedText(*length)
@@ -90,7 +95,6 @@ bool PageTabs::load(std::u16string_view path) {
         if (!name)
             return false;
         names.push_back(platform::fromCodePage1252(*name));
-        fixedEnd = std::max<uint64_t>(fixedEnd, uint64_t(*offset) + *length + 1);
     }
     m_path = toEnginePath(path);
     m_tailStart = fixedEnd;
