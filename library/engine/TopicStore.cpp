@@ -188,8 +188,9 @@ std::optional<std::string> TopicStore::name(uint32_t n) {
     // A name never runs into the content area.
     if (at + rec->nameLength > std::max<uint64_t>(m_dataBase, nameAreaStart()))
         return std::nullopt;
+    auto file = region();
     std::string text(rec->nameLength, '\0');
-    if (!region()->readInto(at, std::as_writable_bytes(std::span(text))))
+    if (!file || !file->readInto(at, std::as_writable_bytes(std::span(text))))
         return std::nullopt;
     return text;
 }
@@ -254,7 +255,10 @@ std::optional<TopicStore::Inflated> TopicStore::inflate(uint32_t n) {
     auto rec = record(n);
     if (!rec)
         return std::nullopt;
-    FileRegion file = *region();
+    auto region = this->region();
+    if (!region)
+        return std::nullopt;
+    FileRegion file = *region;
     uint64_t at = uint64_t(m_dataBase) + rec->dataOffset;
     if (!file.contains(at, rec->storedSize))
         return std::nullopt;
