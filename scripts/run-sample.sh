@@ -17,7 +17,8 @@ zento place Tavrex "$PWD/build/bin/zentoreader"
 if [ -f build/samples/Tavrex/Tavrex.act ]; then
   zento install build/samples/Tavrex --product Tavrex >/dev/null
 fi
-zento start Tavrex -s
+# The reader runs on after this script: it must not hold the script's output.
+zento start Tavrex -s </dev/null >/dev/null 2>>"$device/reader.log"
 for _ in $(seq 1 100); do
   zento windows | grep -q '^Tavrex' && break
   sleep 0.1
