@@ -128,13 +128,13 @@ TEST(CollationTest, LimitedComparison) {
 class JumpTest : public ::testing::Test {
 protected:
     void install(int entries) {
-        fixtures::IndexSpec spec;
+        fixtures::IndexSpec shape;
         for (int i = 0; i < entries; ++i) {
             char name[16];
             snprintf(name, sizeof name, "Term%02d", i);
-            spec.entries.push_back({name, {uint16_t(i)}});
+            shape.entries.push_back({name, {uint16_t(i)}});
         }
-        device.writeFile("T/t.i00", fixtures::buildIndex(spec));
+        device.writeFile("T/t.i00", fixtures::buildIndex(shape));
         ASSERT_TRUE(index.open(u"/T/t.i00"));
     }
     std::u16string firstShown() const {

@@ -76,20 +76,20 @@ std::string buildTopicTitlesVersion1(const std::vector<std::string>& titles) {
     return file + texts;
 }
 
-std::string buildTag(const TagSpec& spec) {
-    std::string file = std::string(68, 'H') + u16be(uint16_t(spec.names.size()));
-    uint16_t nameOffset = uint16_t(file.size() + 4 * spec.names.size());
+std::string buildTag(const TagSpec& shape) {
+    std::string file = std::string(68, 'H') + u16be(uint16_t(shape.names.size()));
+    uint16_t nameOffset = uint16_t(file.size() + 4 * shape.names.size());
     std::string names;
-    for (const auto& name : spec.names) {
+    for (const auto& name : shape.names) {
         file += u16be(nameOffset) + u16be(uint16_t(name.size()));
         names += name + '\0';
         nameOffset += uint16_t(name.size() + 1);
     }
     file += names;
-    if (spec.order)
-        for (uint16_t tab : *spec.order)
+    if (shape.order)
+        for (uint16_t tab : *shape.order)
             file += u16le(tab);
-    for (const auto& displayName : spec.displayNames)
+    for (const auto& displayName : shape.displayNames)
         file += u16le(uint16_t(displayName.size() + 1)) + wideZ(displayName);
     return file;
 }

@@ -53,14 +53,14 @@ int32_t positionOf(const std::vector<IndexEntrySpec>& entries, const std::string
 
 class IndexFileTest : public ::testing::TestWithParam<uint16_t> {
 protected:
-    fixtures::IndexSpec spec() {
-        fixtures::IndexSpec spec;
-        spec.version = GetParam();
-        spec.entries = sampleEntries();
-        return spec;
+    fixtures::IndexSpec shape() {
+        fixtures::IndexSpec shape;
+        shape.version = GetParam();
+        shape.entries = sampleEntries();
+        return shape;
     }
-    void install(const fixtures::IndexSpec& spec) {
-        device.writeFile(kIndexFile, fixtures::buildIndex(spec));
+    void install(const fixtures::IndexSpec& shape) {
+        device.writeFile(kIndexFile, fixtures::buildIndex(shape));
     }
 
     testing_support::TempDevice device;
@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_P(IndexFileTest, ReadsEntriesWithEvenPaddedNames) {
-    auto s = spec();
+    auto s = shape();
     // Names of 4 and 5 characters both take 6 bytes before their references.
     s.entries = {{"Abcd", {1, 2}}, {"Abcde", {3}}, {"  Padded\t", {65535}}, {"Q", {}}};
     install(s);
@@ -96,7 +96,7 @@ TEST_P(IndexFileTest, ReadsEntriesWithEvenPaddedNames) {
 }
 
 TEST_P(IndexFileTest, LooksTextUpThroughItsBucket) {
-    install(spec());
+    install(shape());
     ASSERT_TRUE(index.open(kIndexPath));
     auto entries = sampleEntries();
     auto at = [&](const std::string& name) { return positionOf(entries, name); };
@@ -130,7 +130,7 @@ TEST_P(IndexFileTest, LooksTextUpThroughItsBucket) {
 }
 
 TEST_P(IndexFileTest, PrefixPassFindsWholeWordsOnly) {
-    install(spec());
+    install(shape());
     ASSERT_TRUE(index.open(kIndexPath));
     auto entries = sampleEntries();
     struct Case {
@@ -152,7 +152,7 @@ TEST_P(IndexFileTest, PrefixPassFindsWholeWordsOnly) {
 }
 
 TEST_P(IndexFileTest, ClampsPositionAndMovesTheDisplayedWindow) {
-    auto s = spec();
+    auto s = shape();
     s.entries.resize(10);
     install(s);
     ASSERT_TRUE(index.open(kIndexPath));
@@ -226,7 +226,7 @@ TEST_P(IndexFileTest, ReadsPropertiesAndFormLabels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto s = spec();
+        auto s = shape();
         s.flags = c.flags;
         s.properties = c.properties;
         install(s);
@@ -270,7 +270,7 @@ TEST_P(IndexFileTest, DamagedFilesAnswerNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto s = spec();
+        auto s = shape();
         s.spareSlots = 0;
         std::string bytes = fixtures::buildIndex(s);
         c.damage(bytes);
@@ -304,12 +304,12 @@ protected:
         device.writeFile("T/Drug/drug.idx", bytes);
     }
     void writeIndex(const std::string& extension, const std::string& name, size_t entries) {
-        fixtures::IndexSpec spec;
-        spec.name = name;
-        spec.properties = {"Key=" + name};
+        fixtures::IndexSpec shape;
+        shape.name = name;
+        shape.properties = {"Key=" + name};
         for (size_t i = 0; i < entries; ++i)
-            spec.entries.push_back({"Entry" + std::to_string(i), {uint16_t(i)}});
-        device.writeFile("T/Drug/drug." + extension, fixtures::buildIndex(spec));
+            shape.entries.push_back({"Entry" + std::to_string(i), {uint16_t(i)}});
+        device.writeFile("T/Drug/drug." + extension, fixtures::buildIndex(shape));
     }
 
     testing_support::TempDevice device;

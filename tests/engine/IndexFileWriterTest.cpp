@@ -29,15 +29,15 @@ std::string cp(std::string_view utf8) {
 
 class IndexFileWriterTest : public ::testing::Test {
 protected:
-    void install(fixtures::IndexSpec spec) {
-        spec.spareSlots = 0; // the first new entry opens 512 slots
-        bytes = fixtures::buildIndex(spec);
+    void install(fixtures::IndexSpec shape) {
+        shape.spareSlots = 0; // the first new entry opens 512 slots
+        bytes = fixtures::buildIndex(shape);
         device.writeFile(kIndexFile, bytes);
     }
     void SetUp() override {
-        fixtures::IndexSpec spec;
-        spec.entries = {{"Beta", {6}}, {"Delta", {1, 2, 3}}, {"Gamma", {4}}};
-        install(spec);
+        fixtures::IndexSpec shape;
+        shape.entries = {{"Beta", {6}}, {"Delta", {1, 2, 3}}, {"Gamma", {4}}};
+        install(shape);
         ASSERT_TRUE(writer.open(kIndexPath, IndexAccess::ReadWrite));
     }
 
@@ -125,10 +125,10 @@ TEST_F(IndexFileWriterTest, AddsReferencesInTitleOrderAndGrowsTheBlock) {
 
 TEST_F(IndexFileWriterTest, RemovesReferencesAndEntries) {
     // Blocks with room for four more references, the size a new entry takes.
-    fixtures::IndexSpec spec;
-    spec.entries = {{"Beta", {6}}, {"Delta", {1, 2, 3}}, {"Gamma", {4}}};
-    spec.blockRoom = 16;
-    install(spec);
+    fixtures::IndexSpec shape;
+    shape.entries = {{"Beta", {6}}, {"Delta", {1, 2, 3}}, {"Gamma", {4}}};
+    shape.blockRoom = 16;
+    install(shape);
     ASSERT_TRUE(writer.open(kIndexPath, IndexAccess::ReadWrite));
     struct Step {
         std::string name;
@@ -187,10 +187,10 @@ TEST_F(IndexFileWriterTest, RefusesWhatItCannotEditSafely) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fixtures::IndexSpec spec;
-        spec.version = c.version;
-        spec.entries = {{"Beta", {6}}, {"Delta", {1, 2}}};
-        install(spec);
+        fixtures::IndexSpec shape;
+        shape.version = c.version;
+        shape.entries = {{"Beta", {6}}, {"Delta", {1, 2}}};
+        install(shape);
         IndexFile index;
         ASSERT_TRUE(index.open(kIndexPath, c.access));
         EXPECT_EQ(index.addReference(c.name, 3), -1);

@@ -62,7 +62,7 @@ TEST(PageTabs, TailWholeCutShortOrInconsistent) {
     std::vector<std::string> names = {"Adult", "Child", "Renal"};
     struct Case {
         const char* tail;
-        TagSpec spec;
+        TagSpec shape;
         std::vector<uint16_t> order;
         std::vector<std::u16string> labels;
     } cases[] = {
@@ -97,7 +97,7 @@ TEST(PageTabs, TailWholeCutShortOrInconsistent) {
     };
     for (const auto& c : cases) {
         TempDevice device;
-        device.writeFile(kTag, fixtures::buildTag(c.spec));
+        device.writeFile(kTag, fixtures::buildTag(c.shape));
         PageTabs tabs;
         ASSERT_TRUE(tabs.load(kTagPath)) << c.tail;
         EXPECT_TRUE(tabs.enabled());

@@ -64,10 +64,10 @@ std::string compressed(const std::string& bytes) {
     return out;
 }
 
-std::string buildStore(const StoreSpec& spec) {
-    auto files = spec.files;
+std::string buildStore(const StoreSpec& shape) {
+    auto files = shape.files;
     std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.name < b.name; });
-    uint32_t slots = uint32_t(files.size()) + spec.spareSlots;
+    uint32_t slots = uint32_t(files.size()) + shape.spareSlots;
 
     std::string names(4, '\0');
     std::string contents(4, '\0');
@@ -86,25 +86,25 @@ std::string buildStore(const StoreSpec& spec) {
             bucket && letters[*bucket] == engine::kEmptyBucket)
             letters[*bucket] = uint16_t(i);
     }
-    records.append(20 * size_t(spec.spareSlots), '\0');
-    if (spec.nameRoom >= 8) {
+    records.append(20 * size_t(shape.spareSlots), '\0');
+    if (shape.nameRoom >= 8) {
         putU32BE(names, 0, uint32_t(names.size()));
-        appendU32(names, spec.nameRoom);
+        appendU32(names, shape.nameRoom);
         appendU32(names, 0);
-        names.append(spec.nameRoom - 8, '\0');
+        names.append(shape.nameRoom - 8, '\0');
     }
 
     uint32_t nameBase = 80 + 20 * slots + 128;
     std::string out = "K2K2";
     appendU32(out, nameBase + uint32_t(names.size()));
-    appendPadded(out, spec.title, 32);
-    appendU16(out, spec.version);
-    appendU16(out, spec.flags);
+    appendPadded(out, shape.title, 32);
+    appendU16(out, shape.version);
+    appendU16(out, shape.flags);
     out.append(16, '\0');
-    appendU16(out, spec.spareSlots);
+    appendU16(out, shape.spareSlots);
     out.append(6, '\0');
     out += "K2UF";
-    appendU32(out, spec.dataDate);
+    appendU32(out, shape.dataDate);
     appendU32(out, uint32_t(files.size()));
     out += records;
     for (uint16_t letter : letters)
@@ -112,24 +112,24 @@ std::string buildStore(const StoreSpec& spec) {
     return out + names + contents;
 }
 
-std::string buildIndex(const IndexSpec& spec) {
-    bool wide = spec.version == 2;
+std::string buildIndex(const IndexSpec& shape) {
+    bool wide = shape.version == 2;
     size_t entrySize = wide ? 12 : 8;
-    size_t count = spec.entries.size();
-    size_t tableEnd = 176 + entrySize * (count + (wide ? spec.spareSlots : 0));
+    size_t count = shape.entries.size();
+    size_t tableEnd = 176 + entrySize * (count + (wide ? shape.spareSlots : 0));
 
     // The string area: free-chain word (version 2), properties, then blocks.
     std::string strings = wide ? std::string(4, '\0') : std::string();
-    for (const auto& property : spec.properties)
+    for (const auto& property : shape.properties)
         strings += property + '\0';
-    if (!spec.properties.empty())
+    if (!shape.properties.empty())
         strings += '\0';
     size_t base = wide ? 0 : tableEnd;
 
     std::string table;
     std::vector<uint16_t> letters(engine::kIndexBucketCount, engine::kEmptyBucket);
     for (size_t i = 0; i < count; ++i) {
-        const auto& entry = spec.entries[i];
+        const auto& entry = shape.entries[i];
         std::string block = entry.name;
         block.append(entry.name.size() % 2 == 0 ? 2 : 1, '\0');
         for (uint16_t topic : entry.topics) {
@@ -137,7 +137,7 @@ std::string buildIndex(const IndexSpec& spec) {
             appendU16(block, topic);
         }
         if (wide)
-            block.append(spec.blockRoom, '\0');
+            block.append(shape.blockRoom, '\0');
         uint32_t offset = wide ? appendPiece(strings, block) : uint32_t(base + strings.size());
         if (!wide)
             strings += block;
@@ -155,12 +155,12 @@ std::string buildIndex(const IndexSpec& spec) {
     table.resize(tableEnd - 176, '\0');
 
     std::string out = "K2IX";
-    appendPadded(out, spec.title, 32);
-    appendU16(out, spec.version);
-    appendU16(out, wide ? spec.spareSlots : 0);
+    appendPadded(out, shape.title, 32);
+    appendU16(out, shape.version);
+    appendU16(out, wide ? shape.spareSlots : 0);
     out.append(28, '\0');
-    appendPadded(out, spec.name, 32);
-    appendU16(out, spec.flags);
+    appendPadded(out, shape.name, 32);
+    appendU16(out, shape.flags);
     appendU16(out, uint16_t(count));
     for (uint16_t letter : letters)
         appendU16(out, letter);

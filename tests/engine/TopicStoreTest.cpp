@@ -19,8 +19,8 @@ constexpr auto kStorePath = u"/T/Drug/drug.act";
 constexpr auto kStoreFile = "T/Drug/drug.act";
 
 fixtures::StoreSpec sampleStore() {
-    fixtures::StoreSpec spec;
-    spec.files = {
+    fixtures::StoreSpec shape;
+    shape.files = {
         {"0/index.htm", "<html>start</html>", 0x20},
         {"0/a.gif", "GIF89a-bytes"},
         {"Apple.htm", "apple page", 0x800},
@@ -29,7 +29,7 @@ fixtures::StoreSpec sampleStore() {
         {"zeta/last.txt", std::string(5000, 'z')},
         {"empty.txt", ""},
     };
-    return spec;
+    return shape;
 }
 
 class TopicStoreTest : public ::testing::Test {
@@ -159,9 +159,9 @@ TEST_F(TopicStoreTest, DamagedFieldsNeverReadPastTheirBounds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fixtures::StoreSpec spec;
-        spec.files = {c.file};
-        std::string bytes = fixtures::buildStore(spec);
+        fixtures::StoreSpec shape;
+        shape.files = {c.file};
+        std::string bytes = fixtures::buildStore(shape);
         if (c.damage)
             c.damage(bytes);
         install(bytes);
@@ -200,9 +200,9 @@ TEST_F(TopicStoreTest, DamagedTablesAnswerNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fixtures::StoreSpec spec;
-        spec.files = {{"Alpha.htm", "alpha"}};
-        std::string bytes = fixtures::buildStore(spec);
+        fixtures::StoreSpec shape;
+        shape.files = {{"Alpha.htm", "alpha"}};
+        std::string bytes = fixtures::buildStore(shape);
         c.damage(bytes);
         install(bytes);
         ASSERT_TRUE(store.open(kStorePath));
@@ -217,9 +217,9 @@ TEST_F(TopicStoreTest, DamagedTablesAnswerNone) {
 }
 
 TEST_F(TopicStoreTest, WritesStoredFilesOutInsideTheTitleFolder) {
-    fixtures::StoreSpec spec = sampleStore();
-    spec.files.push_back({"0/pics/deep/x.gif", "deep"});
-    install(fixtures::buildStore(spec));
+    fixtures::StoreSpec shape = sampleStore();
+    shape.files.push_back({"0/pics/deep/x.gif", "deep"});
+    install(fixtures::buildStore(shape));
     ASSERT_TRUE(store.open(kStorePath));
 
     auto written = store.findAndWriteOut(u"0/a.gif");
@@ -237,10 +237,10 @@ TEST_F(TopicStoreTest, WritesStoredFilesOutInsideTheTitleFolder) {
 TEST_F(TopicStoreTest, HostileNamesNeverLeaveTheTitleFolder) {
     const std::string hostile[] = {"../x.htm",     "0/../../x.htm", "/etc/x.htm", "0//x.htm",
                                    "0\\..\\x.htm", "./x.htm",       "0/x.htm/..", "C:x.htm"};
-    fixtures::StoreSpec spec;
+    fixtures::StoreSpec shape;
     for (const auto& name : hostile)
-        spec.files.push_back({name, "escaped"});
-    install(fixtures::buildStore(spec));
+        shape.files.push_back({name, "escaped"});
+    install(fixtures::buildStore(shape));
     ASSERT_TRUE(store.open(kStorePath));
     for (uint32_t n = 0; n < store.topicCount(); ++n) {
         SCOPED_TRACE(*store.name(n));

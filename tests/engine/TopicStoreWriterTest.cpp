@@ -24,9 +24,9 @@ constexpr auto kStoreFile = "Alerts/Saved/saved.act";
 // A store as the saved-alerts writer first makes it: no records, 512 spare
 // slots and a 10240-byte name area that is one free block.
 fixtures::StoreSpec emptyStore() {
-    fixtures::StoreSpec spec;
-    spec.nameRoom = 10236;
-    return spec;
+    fixtures::StoreSpec shape;
+    shape.nameRoom = 10236;
+    return shape;
 }
 
 std::u16string wide(const std::string& text) {
@@ -162,9 +162,9 @@ TEST_F(TopicStoreWriterTest, RefusesWhatItCannotEditSafely) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fixtures::StoreSpec spec = emptyStore();
-        spec.files = {{"Old.htm", "old"}};
-        std::string bytes = fixtures::buildStore(spec);
+        fixtures::StoreSpec shape = emptyStore();
+        shape.files = {{"Old.htm", "old"}};
+        std::string bytes = fixtures::buildStore(shape);
         if (c.damage)
             c.damage(bytes);
         device.writeFile(kStoreFile, bytes);
