@@ -44,10 +44,17 @@ int installTitle(const std::filesystem::path& source, std::string productName)
         std::cerr << "zento install: cannot make the title folder on the device\n";
         return 1;
     }
-    std::filesystem::copy(source, *target,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing,
-                          error);
+    // A device's hidden state folder beside the title's files is not part of it.
+    for (const auto& entry : std::filesystem::directory_iterator(source, error)) {
+        if (entry.path().filename() == ".zento")
+            continue;
+        std::filesystem::copy(entry.path(), *target / entry.path().filename(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing,
+                              error);
+        if (error)
+            break;
+    }
     if (error) {
         std::cerr << "zento install: " << error.message() << "\n";
         return 1;
