@@ -71,32 +71,31 @@ bool isFlat(const nlohmann::json& value) {
                                              [](auto& item) { return item.is_structured(); }));
 }
 
+void printValue(const nlohmann::json& value, std::ostream& out, int indent);
+
+// One member or element after its label: flat values on the label's line,
+// structured ones below it, indented.
+void printLabelled(const std::string& label, const nlohmann::json& item, std::ostream& out,
+                   int indent) {
+    out << std::string(indent, ' ') << label;
+    if (isFlat(item)) {
+        out << ' ';
+        printScalar(item, out);
+        out << '\n';
+    } else {
+        out << '\n';
+        printValue(item, out, indent + 2);
+    }
+}
+
 void printValue(const nlohmann::json& value, std::ostream& out, int indent) {
     std::string margin(indent, ' ');
     if (value.is_object()) {
-        for (const auto& [key, item] : value.items()) {
-            out << margin << key << ':';
-            if (isFlat(item)) {
-                out << ' ';
-                printScalar(item, out);
-                out << '\n';
-            } else {
-                out << '\n';
-                printValue(item, out, indent + 2);
-            }
-        }
+        for (const auto& [key, item] : value.items())
+            printLabelled(key + ':', item, out, indent);
     } else if (value.is_array()) {
-        for (const auto& item : value) {
-            out << margin << "-";
-            if (isFlat(item)) {
-                out << ' ';
-                printScalar(item, out);
-                out << '\n';
-            } else {
-                out << '\n';
-                printValue(item, out, indent + 2);
-            }
-        }
+        for (const auto& item : value)
+            printLabelled("-", item, out, indent);
     } else {
         out << margin;
         printScalar(value, out);
