@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -300,29 +301,119 @@ bool writeFileReplacing(std::u16string_view devicePath, std::span<const std::byt
     return host && writeHostFileReplacing(*host, bytes);
 }
 
+namespace {
+
+// The name writeHostFileReplacing gives its temporary file beside hostPath,
+// with the six characters mkostemp fills in.
+std::string temporaryPattern(const fs::path& hostPath) {
+    return (hostPath.parent_path() / ("." + hostPath.filename().string() + ".XXXXXX")).string();
+}
+
+bool isTemporaryOf(std::string_view name, std::string_view fileName) {
+    constexpr size_t kUniquePart = 6;
+    if (name.size() != fileName.size() + 2 + kUniquePart || name[0] != '.' ||
+        name.substr(1, fileName.size()) != fileName || name[1 + fileName.size()] != '.')
+        return false;
+    std::string_view unique = name.substr(name.size() - kUniquePart);
+    return std::all_of(unique.begin(), unique.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// The bytes in a new temporary file beside hostPath (".NAME.XXXXXX"),
+// flushed to the disk, with the given permissions; answers its path.
+std::optional<fs::path> writeTemporaryBeside(const fs::path& hostPath,
+                                             std::span<const std::byte> bytes, mode_t mode) {
+    std::string temporary = temporaryPattern(hostPath);
+    UniqueDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return std::nullopt;
+    bool written = fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) &&
+                   fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
+    if (!written) {
+        unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    return fs::path(temporary);
+}
+
+// Renames from to to unless to is taken; false when it is.
+bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without the no-replace rename: a hard link fails on a
+    // taken name as well.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (link(from.c_str(), to.c_str()) != 0)
+        return false;
+    unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
 // The new bytes go to a temporary file beside the old one, are flushed to the
 // disk, and the temporary file is renamed over the old one; the folder is
 // flushed last so that the rename itself survives a crash. A replaced file
-// keeps its permissions.
+// keeps its permissions. A link in the file's place is replaced by the file:
+// what it points to is never written.
 bool writeHostFileReplacing(const fs::path& hostPath, std::span<const std::byte> bytes) {
     if (!hostPath.has_filename())
         return false;
-    fs::path folder = hostPath.parent_path();
-    std::string temporary = (folder / ("." + hostPath.filename().string() + ".XXXXXX")).string();
-    UniqueDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    auto old = targetStatus(hostPath);
+    auto old = entryStatus(hostPath);
     mode_t mode = old && S_ISREG(old->st_mode) ? (old->st_mode & 07777) : 0644;
-    bool written = fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) &&
-                   fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
-                   rename(temporary.c_str(), hostPath.c_str()) == 0;
-    if (!written) {
-        unlink(temporary.c_str());
+    auto temporary = writeTemporaryBeside(hostPath, bytes, mode);
+    if (!temporary)
+        return false;
+    if (rename(temporary->c_str(), hostPath.c_str()) != 0) {
+        unlink(temporary->c_str());
         return false;
     }
-    flushFolder(folder);
+    flushFolder(hostPath.parent_path());
     return true;
+}
+
+int removeAbandonedReplacements(std::u16string_view devicePath) {
+    auto host = Device::current().hostPath(devicePath);
+    if (!host || !host->has_filename())
+        return 0;
+    UniqueDirectory listing(opendir(host->parent_path().c_str()));
+    if (!listing)
+        return 0;
+    int removed = 0;
+    for (const std::string& name : entryNames(listing.get())) {
+        struct stat status {};
+        if (isTemporaryOf(name, host->filename().string()) &&
+            fstatat(dirfd(listing.get()), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && unlinkat(dirfd(listing.get()), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+std::optional<std::u16string> keepDamagedCopy(std::u16string_view devicePath) {
+    constexpr int kMostCopies = 100;
+    const Device& device = Device::current();
+    auto host = device.hostPath(devicePath);
+    auto bytes = host ? readWholeFile(devicePath) : std::nullopt;
+    if (!bytes)
+        return std::nullopt;
+    auto temporary = writeTemporaryBeside(*host, *bytes, 0644);
+    if (!temporary)
+        return std::nullopt;
+    for (int copy = 0; copy < kMostCopies; ++copy) {
+        fs::path name = host->string() + ".damaged";
+        if (copy > 0)
+            name += "." + std::to_string(copy);
+        if (renameWithoutReplacing(*temporary, name)) {
+            flushFolder(host->parent_path());
+            return device.devicePath(name);
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    unlink(temporary->c_str());
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -68,6 +68,15 @@ std::vector<DirectoryEntry> listDirectory(std::u16string_view devicePath);
 constexpr uint64_t kLargestWholeFile = uint64_t(1) << 30;
 std::optional<std::vector<std::byte>> readWholeFile(std::u16string_view devicePath);
 bool writeFileReplacing(std::u16string_view devicePath, std::span<const std::byte> bytes);
+// Removes what writeFileReplacing of this file left behind when its process
+// died between making the temporary file and renaming it (".NAME.XXXXXX"
+// beside the file). Call it before a file is first read; answers how many
+// were removed.
+int removeAbandonedReplacements(std::u16string_view devicePath);
+// Keeps a copy of the file beside it under NAME.damaged, or NAME.damaged.1,
+// .2 and so on when that name is taken, so that an earlier copy is never
+// overwritten; answers the copy's device path, none when no copy was made.
+std::optional<std::u16string> keepDamagedCopy(std::u16string_view devicePath);
 // The same for a host path, for the platform's own files in the hidden folder.
 bool writeHostFileReplacing(const std::filesystem::path& hostPath,
                             std::span<const std::byte> bytes);

@@ -89,4 +89,10 @@ void exec(std::u16string_view program, std::u16string_view arguments) {
     appendLine("exec\t" + escaped(program) + "\t" + escaped(arguments) + "\n");
 }
 
+void damagedFile(std::u16string_view file, std::u16string_view copy) {
+    if (!enabled())
+        return;
+    appendLine("damaged\t" + escaped(file) + "\t" + escaped(copy) + "\n");
+}
+
 } // namespace platform::trace

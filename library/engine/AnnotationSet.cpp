@@ -4,6 +4,7 @@
 #include "library/engine/AnnotationSet.h"
 
 #include "library/engine/EnginePath.h"
+#include "library/engine/UserFileRecovery.h"
 #include "platform/File.h"
 #include "platform/Text.h"
 
@@ -30,6 +31,8 @@ AnnotationSet::AnnotationSet(std::u16string titleBaseName, PageTitleLookup pageT
 bool AnnotationSet::load(std::u16string_view path) {
     m_path = toEnginePath(path);
     m_notes.clear();
+    m_unsavable = false;
+    clearInterruptedSaves(m_path);
     std::u16string devicePath = toDevicePath(m_path);
     auto backup = backupPath();
     if (!platform::fileExists(devicePath) && backup && platform::fileExists(*backup)) {
@@ -37,10 +40,17 @@ bool AnnotationSet::load(std::u16string_view path) {
             platform::writeFileReplacing(devicePath, *saved);
     }
     auto bytes = platform::readWholeFile(devicePath);
-    if (!bytes)
+    if (!bytes) {
+        // A notes file that is there but cannot be read is never saved over.
+        m_unsavable = platform::fileExists(devicePath);
         return false;
+    }
     NotesFile file = parseNotesFile(*bytes);
+    // What could not be read is kept before a save or a conversion replaces it.
+    m_unsavable = file.damaged && !keepDamagedUserFile(m_path);
     if (file.isLegacy()) {
+        if (m_unsavable)
+            return false;
         if (!convertLegacy(file.notes))
             return false;
         bytes = platform::readWholeFile(devicePath);
@@ -89,7 +99,7 @@ void AnnotationSet::moveLegacyVoiceNote(std::u16string_view pagePath,
 
 bool AnnotationSet::save(std::optional<std::u16string_view> path) {
     std::u16string target = path ? toEnginePath(*path) : m_path;
-    if (target.empty())
+    if (target.empty() || (m_unsavable && target == m_path))
         return false;
     std::vector<StoredNote> stored;
     for (const auto& note : m_notes)

@@ -36,10 +36,13 @@ public:
     explicit AnnotationSet(std::u16string titleBaseName, PageTitleLookup pageTitleOf = {});
 
     // Reads the notes file at an engine path, remembering the path. A
-    // missing file is first restored from the backup copy.
+    // missing file is first restored from the backup copy. A file that
+    // cannot be read whole is kept beside itself (UserFileRecovery.h) and
+    // its readable notes are loaded; false then.
     bool load(std::u16string_view path);
     // Writes the notes to path (else to the remembered path), then the
-    // backup copy. False when the notes file cannot be written.
+    // backup copy. False when the notes file cannot be written, or when it
+    // was loaded damaged and no copy of it could be kept.
     bool save(std::optional<std::u16string_view> path = std::nullopt);
 
     // The first note whose key equals key without regard to case; none for
@@ -68,6 +71,7 @@ private:
     PageTitleLookup m_pageTitleOf;
     std::u16string m_path;
     std::vector<Annotation> m_notes;
+    bool m_unsavable = false; // the notes file was damaged and no copy could be kept
 };
 
 } // namespace engine

@@ -15,7 +15,7 @@ void BookmarkList::removeByName(std::u16string_view name) {
 }
 
 void BookmarkList::load(std::u16string_view enginePath) {
-    for (auto& read : readItems(enginePath))
+    for (auto& read : loadItems(enginePath))
         if (!contains(read.name))
             m_items.push_back(std::move(read));
 }

@@ -21,7 +21,7 @@ void HistoryList::removeByTitle(std::u16string_view title) {
 }
 
 void HistoryList::load(std::u16string_view enginePath) {
-    for (auto& read : readItems(enginePath))
+    for (auto& read : loadItems(enginePath))
         m_items.push_back(std::move(read));
     dropOldestBeyond(kCapacity);
 }

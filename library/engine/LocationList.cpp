@@ -2,6 +2,7 @@
 
 #include "library/engine/LocationList.h"
 
+#include "library/engine/UserFileRecovery.h"
 #include "library/engine/UserItemsFile.h"
 
 namespace engine {
@@ -40,6 +41,8 @@ std::optional<size_t> LocationList::indexOf(std::u16string_view name) const {
 }
 
 bool LocationList::save(std::u16string_view enginePath) const {
+    if (!m_unsavablePath.empty() && enginePath == m_unsavablePath)
+        return false;
     Bytes data;
     uint32_t written = 0;
     for (const auto& listed : m_items) {
@@ -52,8 +55,9 @@ bool LocationList::save(std::u16string_view enginePath) const {
     return writeUserItems(enginePath, written, data);
 }
 
-std::vector<LocationItem> LocationList::readItems(std::u16string_view enginePath) {
+std::vector<LocationItem> LocationList::loadItems(std::u16string_view enginePath) {
     std::vector<LocationItem> items;
+    clearInterruptedSaves(enginePath);
     auto file = readUserItems(enginePath);
     if (!file)
         return items;
@@ -65,6 +69,9 @@ std::vector<LocationItem> LocationList::readItems(std::u16string_view enginePath
             break;
         items.emplace_back(std::move(*itemName), std::move(location));
     }
+    bool whole = file->whole && items.size() == file->count && reader.atEnd();
+    if (!whole && !keepDamagedUserFile(enginePath))
+        m_unsavablePath = enginePath;
     return items;
 }
 

@@ -38,16 +38,21 @@ public:
     std::optional<size_t> indexOf(std::u16string_view name) const;
 
     // Writes every item to the file at the engine path; a list of no items
-    // is a file holding only the count 0.
+    // is a file holding only the count 0. Refused (false) for a file that was
+    // loaded damaged and of which no copy could be kept.
     bool save(std::u16string_view enginePath) const;
 
 protected:
     // The items of the file in file order; reading stops at the first item
     // that is damaged or whose location class is unknown (its length cannot
-    // be known, so nothing after it can be found).
-    static std::vector<LocationItem> readItems(std::u16string_view enginePath);
+    // be known, so nothing after it can be found). A file not read whole is
+    // kept beside itself first (UserFileRecovery.h).
+    std::vector<LocationItem> loadItems(std::u16string_view enginePath);
 
     std::vector<LocationItem> m_items;
+
+private:
+    std::u16string m_unsavablePath; // damaged, and no copy of it could be kept
 };
 
 } // namespace engine

@@ -37,6 +37,8 @@ NotesFile parseCurrent(ByteReader& reader, uint16_t count, uint16_t version) {
         }
         file.notes.push_back({std::move(*key), std::move(*text)});
     }
+    // Bytes after the last note would be lost on the next save.
+    file.damaged = file.damaged || !reader.atEnd();
     return file;
 }
 

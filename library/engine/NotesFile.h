@@ -40,7 +40,7 @@ struct NotesFile {
 
     uint16_t version = kCurrentVersion;
     std::vector<StoredNote> notes; // those before any damage
-    bool damaged = false;          // the bytes ended before the stated notes
+    bool damaged = false;          // the bytes ended before the stated notes, or ran on
 
     bool isLegacy() const { return version == kLegacyVersion; }
 };

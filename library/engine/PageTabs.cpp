@@ -7,6 +7,7 @@
 #include "library/engine/EnginePath.h"
 #include "library/engine/PageVersion.h"
 #include "library/engine/UserFileBytes.h"
+#include "library/engine/UserFileRecovery.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 
@@ -66,6 +67,7 @@ PageTabs& PageTabs::process() {
 
 bool PageTabs::load(std::u16string_view path) {
     clear();
+    clearInterruptedSaves(toEnginePath(path));
     auto bytes = platform::readWholeFile(toDevicePath(toEnginePath(path)));
     if (!bytes)
         return false;
@@ -105,21 +107,32 @@ bool PageTabs::load(std::u16string_view path) {
     m_states.assign(m_names.size(), TabState::Plain);
 
     ByteReader tail(*bytes);
-    auto order = tail.seek(m_tailStart) ? readOrder(tail, m_names.size()) : std::nullopt;
-    if (!order || !isPermutation(*order, m_names.size()))
+    if (!tail.seek(m_tailStart) || tail.atEnd())
         return true;
+    // A tail that cannot be read whole is kept before a save replaces it.
+    if (!readTail(tail) && !keepDamagedUserFile(m_path))
+        m_unsavable = true;
+    return true;
+}
+
+// The display order and names of the user tail; false when the tail is not
+// read whole (what was read is kept).
+bool PageTabs::readTail(ByteReader& tail) {
+    auto order = readOrder(tail, m_names.size());
+    if (!order || !isPermutation(*order, m_names.size()))
+        return false;
     m_order = std::move(*order);
     for (auto& displayName : m_displayNames) {
         auto read = readDisplayName(tail);
         if (!read)
-            break;
+            return false;
         displayName = std::move(*read);
     }
-    return true;
+    return tail.atEnd();
 }
 
 bool PageTabs::save() {
-    if (!enabled() || m_path.empty())
+    if (!enabled() || m_path.empty() || m_unsavable)
         return false;
     std::u16string devicePath = toDevicePath(m_path);
     auto bytes = platform::readWholeFile(devicePath);

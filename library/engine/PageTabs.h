@@ -17,7 +17,9 @@
 // position p shows tab order[p]), then per tab its display name: a 2-byte
 // length in units with the terminator, and the UTF-16 name with terminator.
 // A tail that ends before the whole order uses the identity order; one that
-// ends before a display name uses the tab's name.
+// ends before a display name uses the tab's name. A tail that cannot be read
+// whole is kept beside the file (UserFileRecovery.h) before a save replaces
+// it; when no copy can be kept, the tail is not saved.
 //
 // tailStart is the end of the fixed part: past the name table and past every
 // name (not only the last tab's), so that saving the tail can never write
@@ -33,6 +35,8 @@
 #include <vector>
 
 namespace engine {
+
+class ByteReader;
 
 constexpr uint16_t kVersionNotAvailable = 0x100;
 
@@ -89,7 +93,10 @@ public:
     void refreshAvailability(const PageFlagsLookup& flagsOf, std::u16string_view page);
 
 private:
+    bool readTail(ByteReader& tail);
+
     std::u16string m_path;
+    bool m_unsavable = false; // the tail was damaged and no copy could be kept
     uint64_t m_tailStart = 0;
     std::vector<std::u16string> m_names;
     std::vector<std::u16string> m_displayNames;

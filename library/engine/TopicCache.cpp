@@ -75,7 +75,7 @@ bool TopicCache::save(std::u16string_view enginePath) const {
 
 TopicCache::LoadResult TopicCache::load(std::u16string_view enginePath) {
     auto file = readUserItems(enginePath);
-    if (!file)
+    if (!file || file->count == 0)
         return LoadResult::NoFile;
     ByteReader reader(file->data);
     for (uint32_t i = 0; i < file->count; ++i) {

@@ -11,16 +11,23 @@
 namespace engine {
 
 std::optional<UserItems> readUserItems(std::u16string_view enginePath) {
-    auto bytes = platform::readWholeFile(toDevicePath(enginePath));
-    if (!bytes)
-        return std::nullopt;
+    std::u16string devicePath = toDevicePath(enginePath);
+    auto bytes = platform::readWholeFile(devicePath);
+    if (!bytes) {
+        if (!platform::fileExists(devicePath))
+            return std::nullopt;
+        return UserItems{0, {}, false};
+    }
     ByteReader reader(*bytes);
     auto count = reader.readU32LE();
+    if (bytes->empty() || count == 0u)
+        return UserItems{0, {}, true};
     auto dataSize = count ? reader.readU32LE() : std::nullopt;
-    if (!dataSize || *count == 0)
-        return std::nullopt;
+    if (!dataSize)
+        return UserItems{0, {}, false};
     auto data = *reader.readBytes(std::min<size_t>(*dataSize, reader.remaining()));
-    return UserItems{*count, Bytes(data.begin(), data.end())};
+    bool whole = data.size() == *dataSize && reader.atEnd();
+    return UserItems{*count, Bytes(data.begin(), data.end()), whole};
 }
 
 bool writeUserItems(std::u16string_view enginePath, uint32_t count, const Bytes& data) {

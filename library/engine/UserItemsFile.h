@@ -21,11 +21,13 @@ namespace engine {
 
 struct UserItems {
     uint32_t count = 0;
-    Bytes data; // the item data; shorter than the stated size when the file ends early
+    Bytes data;        // the item data; shorter than the stated size when the file ends early
+    bool whole = true; // false when the file cannot be read, ends early or runs on
 };
 
-// The items of the file at the engine path; none when it cannot be read or
-// holds no items.
+// The items of the file at the engine path; none when there is no such file.
+// A file that cannot be read, or ends before the size of its items, answers
+// what could be read with whole false (count 0 when not even that).
 std::optional<UserItems> readUserItems(std::u16string_view enginePath);
 bool writeUserItems(std::u16string_view enginePath, uint32_t count, const Bytes& data);
 

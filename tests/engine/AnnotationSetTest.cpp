@@ -214,27 +214,37 @@ TEST(AnnotationSet, VoiceNotePathStaysInTheTitleFolder) {
     EXPECT_FALSE(unloaded.save());
 }
 
-TEST(AnnotationSet, DamagedNotesFilesKeepWhatPrecedesTheDamage) {
+TEST(AnnotationSet, DamagedNotesFilesKeepWhatPrecedesTheDamageAndAreKept) {
     std::string two = note(u"A", u"a") + note(u"B", u"b");
     struct Case {
         const char* damage;
         std::string file;
         size_t loaded;
+        bool kept; // a copy of the file as it was is kept beside it
     } cases[] = {
-        {"count beyond the notes", u16le(0xFFFF) + u16le(1) + two, 2},
+        {"count beyond the notes", u16le(0xFFFF) + u16le(1) + two, 2, true},
         {"key length beyond the file", u16le(2) + u16le(1) + note(u"A", u"a") + u16le(0xFFFF) + "B",
-         1},
+         1, true},
         {"text length beyond the file", u16le(1) + u16le(1) + u16le(2) + wideZ(u"A") + u16le(900),
-         0},
-        {"zero key length", u16le(1) + u16le(1) + u16le(0) + u16le(2) + wideZ(u"a"), 1},
-        {"one byte", "\x01", 0},
-        {"empty", "", 0},
+         0, true},
+        {"bytes after the notes", u16le(1) + u16le(1) + two, 1, true},
+        {"zero key length", u16le(1) + u16le(1) + u16le(0) + u16le(2) + wideZ(u"a"), 1, false},
+        {"one byte", "\x01", 0, true},
+        {"empty", "", 0, false},
     };
     for (const auto& c : cases) {
         TempDevice device;
         device.writeFile(kNotes, c.file);
         AnnotationSet set(u"drug");
-        set.load(kNotesPath);
+        EXPECT_EQ(set.load(kNotesPath), !c.kept) << c.damage;
         EXPECT_EQ(set.count(), c.loaded) << c.damage;
+        bool kept = std::filesystem::exists(device.host(std::string(kNotes) + ".damaged"));
+        EXPECT_EQ(kept, c.kept) << c.damage;
+        if (kept)
+            EXPECT_EQ(device.readFile(std::string(kNotes) + ".damaged"), c.file) << c.damage;
+        // The save that follows keeps what was read; the copy stays as it was.
+        EXPECT_TRUE(set.save()) << c.damage;
+        if (kept)
+            EXPECT_EQ(device.readFile(std::string(kNotes) + ".damaged"), c.file) << c.damage;
     }
 }

@@ -65,15 +65,18 @@ TEST(PageTabs, TailWholeCutShortOrInconsistent) {
         TagSpec shape;
         std::vector<uint16_t> order;
         std::vector<std::u16string> labels;
+        bool kept = true; // a tail not read whole is kept beside the file
     } cases[] = {
         {"whole",
          {names, std::vector<uint16_t>{2, 0, 1}, {u"Grown-up", u"Kid", u"Kidney"}},
          {2, 0, 1},
-         {u"Kidney", u"Grown-up", u"Kid"}},
+         {u"Kidney", u"Grown-up", u"Kid"},
+         false},
         {"ends after the names",
          {names, std::nullopt, {}},
          {0, 1, 2},
-         {u"Adult", u"Child", u"Renal"}},
+         {u"Adult", u"Child", u"Renal"},
+         false},
         {"ends inside the order",
          {names, std::vector<uint16_t>{2, 0}, {}},
          {0, 1, 2},
@@ -105,6 +108,8 @@ TEST(PageTabs, TailWholeCutShortOrInconsistent) {
         EXPECT_EQ(labels(tabs), c.labels) << c.tail;
         EXPECT_EQ(tabs.nameOf(0),
                   std::u16string(names[c.order[0]].begin(), names[c.order[0]].end()));
+        EXPECT_EQ(std::filesystem::exists(device.host(std::string(kTag) + ".damaged")), c.kept)
+            << c.tail;
     }
 }
 

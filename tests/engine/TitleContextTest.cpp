@@ -179,24 +179,32 @@ TEST(TitleContext, UserFilesAreReplacedWholeNeverRewrittenInPlace) {
     EXPECT_EQ(device.readFile("T/Drug/Tavrex.hty"), u32le(0));
 }
 
-TEST(TitleContext, DamagedListFilesLoadWhatPrecedesTheDamage) {
+TEST(TitleContext, DamagedListFilesLoadWhatPrecedesTheDamageAndAreKept) {
     std::string two = titleItem(u"A", u"/T/Drug/0/a.htm") + titleItem(u"B", u"/T/Drug/0/b.htm");
     struct Case {
         const char* damage;
         std::string file;
         std::vector<std::u16string> loaded;
+        bool kept; // a copy of the file as it was is kept beside it
     } cases[] = {
-        {"duplicate name", listFile(3, two + titleItem(u"A", u"/T/Drug/0/x.htm")), {u"A", u"B"}},
-        {"count beyond the items", listFile(0xFFFFFFFF, two), {u"A", u"B"}},
-        {"byte size beyond the file", u32le(2) + u32le(0x7FFFFFFF) + two, {u"A", u"B"}},
-        {"cut inside an item", listFile(2, two.substr(0, two.size() - 3)), {u"A"}},
+        {"duplicate name",
+         listFile(3, two + titleItem(u"A", u"/T/Drug/0/x.htm")),
+         {u"A", u"B"},
+         false},
+        {"count beyond the items", listFile(0xFFFFFFFF, two), {u"A", u"B"}, true},
+        {"byte size beyond the file", u32le(2) + u32le(0x7FFFFFFF) + two, {u"A", u"B"}, true},
+        {"bytes after the items", listFile(2, two) + "??", {u"A", u"B"}, true},
+        {"bytes after the stated items", listFile(1, two), {u"A"}, true},
+        {"cut inside an item", listFile(2, two.substr(0, two.size() - 3)), {u"A"}, true},
         {"unknown location class",
          listFile(3, titleItem(u"A", u"/a") + wideZ(u"X") + u32le(7) + wideZ(u"/x") + u32le(7) +
                          titleItem(u"B", u"/b")),
-         {u"A"}},
-        {"name without terminator", listFile(1, "A\0B"), {}},
-        {"count only", u32le(5), {}},
-        {"empty", "", {}},
+         {u"A"},
+         true},
+        {"name without terminator", listFile(1, "A\0B"), {}, true},
+        {"count only", u32le(5), {}, true},
+        {"no items", u32le(0), {}, false},
+        {"empty", "", {}, false},
     };
     for (const auto& c : cases) {
         TempDevice device;
@@ -204,7 +212,71 @@ TEST(TitleContext, DamagedListFilesLoadWhatPrecedesTheDamage) {
         BookmarkList bookmarks;
         bookmarks.load(u"/T/Drug/Tavrex.bmk");
         EXPECT_EQ(namesOf(bookmarks), c.loaded) << c.damage;
+        EXPECT_EQ(std::filesystem::exists(device.host("T/Drug/Tavrex.bmk.damaged")), c.kept)
+            << c.damage;
+        if (c.kept)
+            EXPECT_EQ(device.readFile("T/Drug/Tavrex.bmk.damaged"), c.file) << c.damage;
     }
+}
+
+// A bookmark after one the reader cannot understand survives the reader's
+// save: the file as it was is kept beside it, a later damaged file gets a
+// copy of its own, and when no copy can be made the file is not saved over.
+TEST(TitleContext, DamagedListFilesAreNeverLostToTheSave) {
+    TempDevice device;
+    installTavrex(device);
+    std::filesystem::path trace = device.root() / "trace.txt";
+    setenv("ZENTO_TRACE", trace.c_str(), 1);
+    std::string damaged = listFile(3, titleItem(u"First", u"/T/Drug/0/a.htm") + wideZ(u"Odd") +
+                                          u32le(9) + titleItem(u"Third", u"/T/Drug/0/c.htm"));
+    device.writeFile("T/Drug/Tavrex.bmk", damaged);
+    device.writeFile("T/Drug/Tavrex.hty", damaged);
+    { TitleContext context(u"Tavrex"); }
+    EXPECT_EQ(device.readFile("T/Drug/Tavrex.bmk"),
+              listFile(1, titleItem(u"First", u"/T/Drug/0/a.htm")));
+    EXPECT_EQ(device.readFile("T/Drug/Tavrex.bmk.damaged"), damaged);
+    EXPECT_EQ(device.readFile("T/Drug/Tavrex.hty.damaged"), damaged);
+    std::string lines = device.readFile("trace.txt");
+    EXPECT_NE(lines.find("damaged\t\\T\\Drug\\Tavrex.bmk\t\\T\\Drug\\Tavrex.bmk.damaged\n"),
+              std::string::npos)
+        << lines;
+
+    std::string second = listFile(2, titleItem(u"Second", u"/T/Drug/0/b.htm"));
+    device.writeFile("T/Drug/Tavrex.bmk", second);
+    { TitleContext context(u"Tavrex"); }
+    EXPECT_EQ(device.readFile("T/Drug/Tavrex.bmk.damaged"), damaged);
+    EXPECT_EQ(device.readFile("T/Drug/Tavrex.bmk.damaged.1"), second);
+
+    // Every copy name taken: the damaged file stays as it is.
+    for (int copy = 2; copy < 100; ++copy)
+        device.writeFile("T/Drug/Tavrex.bmk.damaged." + std::to_string(copy), "");
+    device.writeFile("T/Drug/Tavrex.bmk", damaged);
+    {
+        TitleContext context(u"Tavrex");
+        EXPECT_EQ(namesOf(*context.bookmarks()), std::vector<std::u16string>{u"First"});
+        EXPECT_FALSE(context.bookmarks()->save(u"/T/Drug/Tavrex.bmk"));
+    }
+    EXPECT_EQ(device.readFile("T/Drug/Tavrex.bmk"), damaged);
+    unsetenv("ZENTO_TRACE");
+}
+
+// A save killed between writing its temporary file and renaming it leaves
+// ".NAME.XXXXXX" behind; the next load removes exactly those.
+TEST(TitleContext, InterruptedSavesAreClearedWhenTheListsLoad) {
+    TempDevice device;
+    installTavrex(device);
+    const char* abandoned[] = {"T/Drug/.Tavrex.bmk.Ab12Cd", "T/Drug/.Tavrex.hty.000000"};
+    const char* kept[] = {"T/Drug/.Tavrex.bmk.Ab12C!", "T/Drug/.Tavrex.bmk.Ab12Cde",
+                          "T/Drug/.Other.bmk.Ab12Cd", "T/Drug/Tavrex.bmk.Ab12Cd"};
+    for (const char* file : abandoned)
+        device.writeFile(file, "half");
+    for (const char* file : kept)
+        device.writeFile(file, "other");
+    { TitleContext context(u"Tavrex"); }
+    for (const char* file : abandoned)
+        EXPECT_FALSE(std::filesystem::exists(device.host(file))) << file;
+    for (const char* file : kept)
+        EXPECT_TRUE(std::filesystem::exists(device.host(file))) << file;
 }
 
 TEST(TitleContext, ProductNamesThatAreNotFileNamesGetNoUserFiles) {

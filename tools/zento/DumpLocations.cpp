@@ -19,7 +19,7 @@ std::optional<nlohmann::json> dumpLocations(std::u16string_view enginePath) {
     if (*count == 0)
         return nlohmann::json{{"items", std::move(items)}};
     auto file = engine::readUserItems(enginePath);
-    if (!file)
+    if (!file || file->count == 0)
         return std::nullopt;
     engine::ByteReader reader(file->data);
     for (uint32_t i = 0; i < file->count; ++i) {
