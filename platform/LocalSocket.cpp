@@ -2,12 +2,13 @@
 
 #include "platform/LocalSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <sys/un.h>
 
 namespace platform {
@@ -45,6 +46,30 @@ private:
     bool m_valid = false;
 };
 
+// Waits in poll() for events on fd until the deadline; false when it passed.
+bool waitFor(int fd, short events, Deadline deadline) {
+    while (true) {
+        int timeout = -1;
+        if (deadline) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *deadline - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT32_MAX));
+        }
+        pollfd watched{fd, events, 0};
+        int ready = ::poll(&watched, 1, timeout);
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool wouldBlock() {
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
 } // namespace
 
 UniqueFd listenAt(const std::filesystem::path& path) {
@@ -67,7 +92,7 @@ Connection connectTo(const std::filesystem::path& path) {
     SocketAddress address(path);
     if (!address.valid())
         return connection;
-    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket)
         return connection;
     int result;
@@ -84,10 +109,10 @@ Connection connectTo(const std::filesystem::path& path) {
     return connection;
 }
 
-bool writeAll(int fd, std::span<const std::byte> bytes) {
+bool writeAll(int fd, std::span<const std::byte> bytes, Deadline deadline) {
     while (!bytes.empty()) {
-        ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
+        ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written < 0 && (errno == EINTR || (wouldBlock() && waitFor(fd, POLLOUT, deadline))))
             continue;
         if (written <= 0)
             return false;
@@ -96,10 +121,10 @@ bool writeAll(int fd, std::span<const std::byte> bytes) {
     return true;
 }
 
-bool readAll(int fd, std::span<std::byte> into) {
+bool readAll(int fd, std::span<std::byte> into, Deadline deadline) {
     while (!into.empty()) {
-        ssize_t got = ::recv(fd, into.data(), into.size(), 0);
-        if (got < 0 && errno == EINTR)
+        ssize_t got = ::recv(fd, into.data(), into.size(), MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || (wouldBlock() && waitFor(fd, POLLIN, deadline))))
             continue;
         if (got <= 0)
             return false;
@@ -108,10 +133,8 @@ bool readAll(int fd, std::span<std::byte> into) {
     return true;
 }
 
-void setTransferTimeout(int fd, int milliseconds) {
-    timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+bool waitReadable(int fd, Deadline deadline) {
+    return waitFor(fd, POLLIN, deadline);
 }
 
 } // namespace platform

@@ -6,8 +6,10 @@
 
 #include "platform/UniqueFd.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 namespace platform {
@@ -21,15 +23,23 @@ struct Connection {
     ConnectOutcome outcome = ConnectOutcome::Failed;
     UniqueFd socket;
 };
-// Connects to the stream socket at path. NobodyListening means the socket
-// file is missing or its owner has gone (connection refused).
+// Connects to the stream socket at path without waiting: the socket is
+// non-blocking, and a listener whose queue of connections is full (its owner
+// stopped accepting) fails the connection instead of holding the caller.
+// NobodyListening means the socket file is missing or its owner has gone
+// (connection refused).
 Connection connectTo(const std::filesystem::path&);
 
-// Whole-buffer transfers; false on error, end of stream or time-out.
-bool writeAll(int fd, std::span<const std::byte>);
-bool readAll(int fd, std::span<std::byte>);
+// No deadline means for as long as it takes.
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
-// Limits how long one read or write on a connection may block.
-void setTransferTimeout(int fd, int milliseconds);
+// Whole-buffer transfers on a non-blocking socket, waiting in poll() for it
+// to be ready; false on error, at the end of the stream, or when the
+// deadline passes first.
+bool writeAll(int fd, std::span<const std::byte>, Deadline);
+bool readAll(int fd, std::span<std::byte>, Deadline);
+// Waits until fd has something to read (or has ended); false when the
+// deadline passes first.
+bool waitReadable(int fd, Deadline);
 
 } // namespace platform

@@ -7,9 +7,9 @@
 #include "platform/Trace.h"
 #include "platform/WindowRegistry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
-#include <sys/socket.h>
 
 namespace platform {
 
@@ -24,20 +24,6 @@ void serviceSentMessages(MessageQueue& queue) {
         const Message& message = sent->message;
         sent->answer(callProcedure(message.window, message.id, message.wParam, message.lParam));
     }
-}
-
-// Accepts and serves one waiting connection; false when none was waiting.
-// The sockets are looked up afresh each time, since serving a request may
-// destroy a window and close its socket.
-bool serviceOneConnection(MessageQueue& queue) {
-    for (const ListeningWindow& listening : WindowRegistry::the().listenersOf(queue)) {
-        UniqueFd connection(::accept4(listening.socket, nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection)
-            continue;
-        station::serveConnection(connection.get(), listening.handle);
-        return true;
-    }
-    return false;
 }
 
 int timeoutUntil(std::optional<TimerQueue::Clock::time_point> deadline) {
@@ -64,7 +50,7 @@ void serviceIncoming(MessageQueue& queue) {
     queue.clearWake();
     do
         serviceSentMessages(queue);
-    while (serviceOneConnection(queue));
+    while (station::serveArrivedRequest(queue));
 }
 
 void waitForActivity(MessageQueue& queue, std::optional<TimerQueue::Clock::time_point> deadline,
@@ -72,8 +58,13 @@ void waitForActivity(MessageQueue& queue, std::optional<TimerQueue::Clock::time_
     std::vector<pollfd> watched{{queue.wakeDescriptor(), POLLIN, 0}};
     for (const ListeningWindow& listening : WindowRegistry::the().listenersOf(queue))
         watched.push_back({listening.socket, POLLIN, 0});
+    station::addWaitingConnections(watched);
     if (extraDescriptor >= 0)
         watched.push_back({extraDescriptor, POLLIN, 0});
+    // A request still arriving is dropped at its deadline, so the wait ends
+    // then at the latest.
+    if (auto requestDue = station::nextRequestDeadline())
+        deadline = deadline ? std::min(*deadline, *requestDue) : *requestDue;
     while (::poll(watched.data(), watched.size(), timeoutUntil(deadline)) < 0 && errno == EINTR) {
     }
 }

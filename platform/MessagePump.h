@@ -2,12 +2,13 @@
 // peekMessage and every wait for another thread's or process's answer:
 //
 //   1. sent messages from other threads of this process, each answered;
-//   2. connections on the station sockets of the thread's top-level windows:
-//      a Send is answered at once, a Post is queued, Show and SetText are
-//      done and answered;
-//   3. sleeping in poll() on the queue's eventfd, those sockets and one more
-//      descriptor (the answer a sender waits for) until something arrives
-//      or a deadline passes.
+//   2. requests from other processes that have arrived whole on the station
+//      sockets of the thread's top-level windows (StationServer.h): a Send
+//      is answered at once, a Post is queued, Show and SetText are done and
+//      answered;
+//   3. sleeping in poll() on the queue's eventfd, those sockets, the
+//      connections still arriving and one more descriptor (the answer a
+//      sender waits for) until something arrives or a deadline passes.
 //
 // Serving sent messages while waiting for an answer is what keeps two
 // threads or processes that send to each other from deadlocking.

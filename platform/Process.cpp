@@ -15,6 +15,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
 
 #include <cerrno>
 #include <cstdlib>
@@ -192,6 +195,34 @@ bool shellOpen(std::u16string_view program, std::u16string_view commandLine) {
         return false;
     trace::exec(target->name, commandLine);
     return true;
+}
+
+// /proc/PID/stat: "PID (COMM) STATE ..." where COMM may hold spaces and
+// parentheses, so the fields are counted from the last ')'. The start time
+// is field 22, the 20th after COMM.
+std::optional<uint64_t> processStartTime(int pid) {
+    constexpr int kFieldsAfterName = 20;
+    if (pid <= 0)
+        return std::nullopt;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return std::nullopt;
+    size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string field;
+    int read = 0;
+    while (read < kFieldsAfterName && fields >> field)
+        ++read;
+    if (read < kFieldsAfterName)
+        return std::nullopt;
+    uint64_t ticks = 0;
+    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
+    if (field.empty() || error != std::errc() || end != field.data() + field.size())
+        return std::nullopt;
+    return ticks;
 }
 
 // Spaces and tabs separate arguments; a double quote opens or closes a

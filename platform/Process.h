@@ -3,6 +3,8 @@
 // file name, a program run from outside the device reports its host path.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,11 @@ std::u16string moduleFileName();
 // program file does not exist or cannot be started; on success an `exec`
 // line is traced.
 bool shellOpen(std::u16string_view program, std::u16string_view commandLine);
+
+// When the process started, in clock ticks since the machine booted (the
+// kernel's own count); none when there is no such process. A process id is
+// reused once its process has gone, the pair of id and start time is not.
+std::optional<uint64_t> processStartTime(int pid);
 
 // Splits a command line at spaces and tabs; double quotes group a part with
 // its spaces and are removed ("" is an empty argument).

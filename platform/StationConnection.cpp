@@ -2,56 +2,56 @@
 
 #include "platform/StationConnection.h"
 
-#include "platform/LocalSocket.h"
 #include "platform/MessagePump.h"
 #include "platform/WindowStation.h"
 
-#include <poll.h>
+#include <algorithm>
 
 namespace platform::station {
 
 namespace {
 
-// How long one write or read of a request may block once the peer is there.
-constexpr int kTransferTimeoutMs = 2000;
+using Clock = std::chrono::steady_clock;
 
-std::optional<UniqueFd> deliver(const Request& request) {
+// The earlier of a deadline and the hand-over limit from now.
+Clock::time_point handOverDeadline(Deadline deadline) {
+    auto limit = Clock::now() + kHandOverLimit;
+    return deadline ? std::min(*deadline, limit) : limit;
+}
+
+std::optional<UniqueFd> deliver(const Request& request, Deadline deadline) {
     auto station = WindowStation::current();
     Connection connection = connectTo(station.socketPath(request.message.window));
     if (connection.outcome == ConnectOutcome::NobodyListening)
         station.remove(request.message.window);
     if (connection.outcome != ConnectOutcome::Connected)
         return std::nullopt;
-    setTransferTimeout(connection.socket.get(), kTransferTimeoutMs);
-    if (!writeAll(connection.socket.get(), encodeRequest(request)))
+    if (!writeAll(connection.socket.get(), encodeRequest(request), handOverDeadline(deadline)))
         return std::nullopt;
     return std::move(connection.socket);
 }
 
-bool readable(int fd) {
-    pollfd watched{fd, POLLIN, 0};
-    return ::poll(&watched, 1, 0) > 0;
-}
-
 } // namespace
 
-std::optional<int64_t> ask(const Request& request) {
-    auto socket = deliver(request);
+std::optional<int64_t> ask(const Request& request, Deadline deadline) {
+    auto socket = deliver(request, deadline);
     if (!socket)
         return std::nullopt;
     auto queue = MessageQueue::current();
-    while (!readable(socket->get())) {
+    while (!waitReadable(socket->get(), Clock::now())) {
+        if (deadline && Clock::now() >= *deadline)
+            return std::nullopt;
         serviceIncoming(*queue);
-        waitForActivity(*queue, std::nullopt, socket->get());
+        waitForActivity(*queue, deadline, socket->get());
     }
     std::array<std::byte, kAnswerSize> answer;
-    if (!readAll(socket->get(), answer))
+    if (!readAll(socket->get(), answer, handOverDeadline(deadline)))
         return std::nullopt;
     return decodeAnswer(answer);
 }
 
 bool tell(const Request& request) {
-    return deliver(request).has_value();
+    return deliver(request, std::nullopt).has_value();
 }
 
 } // namespace platform::station

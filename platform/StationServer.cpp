@@ -7,28 +7,79 @@
 #include "platform/StationProtocol.h"
 #include "platform/WindowRegistry.h"
 
-#include <vector>
+#include <algorithm>
+#include <cerrno>
+#include <sys/socket.h>
 
 namespace platform::station {
 
 namespace {
 
-// How long a peer may take to hand over its request; a stalled peer must not
-// hold up this thread's loop.
-constexpr int kRequestTimeoutMs = 2000;
+using Clock = std::chrono::steady_clock;
 
-std::optional<Request> readRequest(int connection) {
-    std::array<std::byte, kHeaderSize> header;
-    if (!readAll(connection, header))
-        return std::nullopt;
+// One accepted connection and the bytes of its request so far.
+struct WaitingConnection {
+    UniqueFd socket;
+    WindowHandle window = 0; // whose socket accepted it
+    Clock::time_point deadline;
+    std::vector<std::byte> bytes;  // what has arrived
+    size_t expected = kHeaderSize; // the header, then the header and the text
+};
+
+enum class Progress { Waiting, Whole, Dropped };
+
+// The connections of this thread's windows. Serving a request may run a
+// nested loop that serves others, so a request is taken out of the inbox
+// before it is carried out, and no iterator is held across a request.
+thread_local std::vector<WaitingConnection> t_inbox;
+
+void acceptWaiting(const ListeningWindow& listening) {
+    for (size_t accepted = 0; accepted < kMostWaitingConnections; ++accepted) {
+        UniqueFd connection(
+            ::accept4(listening.socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!connection)
+            return;
+        if (t_inbox.size() == kMostWaitingConnections)
+            t_inbox.erase(t_inbox.begin());
+        WaitingConnection waiting;
+        waiting.socket = std::move(connection);
+        waiting.window = listening.handle;
+        waiting.deadline = Clock::now() + kRequestDeadline;
+        t_inbox.push_back(std::move(waiting));
+    }
+}
+
+// Reads what has arrived on the connection without blocking.
+Progress readArrived(WaitingConnection& waiting) {
+    while (waiting.bytes.size() < waiting.expected) {
+        size_t have = waiting.bytes.size();
+        waiting.bytes.resize(waiting.expected);
+        ssize_t got = ::recv(waiting.socket.get(), waiting.bytes.data() + have,
+                             waiting.expected - have, MSG_DONTWAIT);
+        waiting.bytes.resize(have + std::max<ssize_t>(got, 0));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return Clock::now() < waiting.deadline ? Progress::Waiting : Progress::Dropped;
+        if (got <= 0)
+            return Progress::Dropped;
+        if (waiting.bytes.size() == kHeaderSize && waiting.expected == kHeaderSize) {
+            uint32_t textUnits = 0;
+            std::span<const std::byte, kHeaderSize> header(waiting.bytes.data(), kHeaderSize);
+            if (!decodeHeader(header, textUnits))
+                return Progress::Dropped;
+            waiting.expected = kHeaderSize + 2 * size_t(textUnits);
+        }
+    }
+    return Progress::Whole;
+}
+
+std::optional<Request> decodeRequest(const std::vector<std::byte>& bytes) {
     uint32_t textUnits = 0;
-    auto request = decodeHeader(header, textUnits);
-    if (!request)
-        return std::nullopt;
-    std::vector<std::byte> text(size_t(textUnits) * 2);
-    if (!readAll(connection, text))
-        return std::nullopt;
-    request->text = decodeText(text);
+    auto request =
+        decodeHeader(std::span<const std::byte, kHeaderSize>(bytes.data(), kHeaderSize), textUnits);
+    if (request)
+        request->text = decodeText(std::span(bytes).subspan(kHeaderSize));
     return request;
 }
 
@@ -61,15 +112,51 @@ std::optional<int64_t> carryOut(const Request& request, WindowHandle window) {
     return std::nullopt;
 }
 
+// The answer is 8 bytes on a fresh connection: it fits the socket's buffer,
+// and a peer that no longer reads simply loses it.
+void serve(const WaitingConnection& whole) {
+    auto request = decodeRequest(whole.bytes);
+    if (!request || WindowRegistry::canonical(request->message.window) != whole.window)
+        return;
+    if (auto answer = carryOut(*request, whole.window)) {
+        auto bytes = encodeAnswer(*answer);
+        ssize_t sent =
+            ::send(whole.socket.get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        (void)sent;
+    }
+}
+
 } // namespace
 
-void serveConnection(int connection, WindowHandle window) {
-    setTransferTimeout(connection, kRequestTimeoutMs);
-    auto request = readRequest(connection);
-    if (!request || WindowRegistry::canonical(request->message.window) != window)
-        return;
-    if (auto answer = carryOut(*request, window))
-        writeAll(connection, encodeAnswer(*answer));
+bool serveArrivedRequest(MessageQueue& queue) {
+    for (const ListeningWindow& listening : WindowRegistry::the().listenersOf(queue))
+        acceptWaiting(listening);
+    for (size_t i = 0; i < t_inbox.size();) {
+        Progress progress = readArrived(t_inbox[i]);
+        if (progress == Progress::Waiting) {
+            ++i;
+            continue;
+        }
+        WaitingConnection taken = std::move(t_inbox[i]);
+        t_inbox.erase(t_inbox.begin() + static_cast<ptrdiff_t>(i));
+        if (progress == Progress::Whole) {
+            serve(taken);
+            return true;
+        }
+    }
+    return false;
+}
+
+void addWaitingConnections(std::vector<pollfd>& watched) {
+    for (const WaitingConnection& waiting : t_inbox)
+        watched.push_back({waiting.socket.get(), POLLIN, 0});
+}
+
+std::optional<Clock::time_point> nextRequestDeadline() {
+    std::optional<Clock::time_point> next;
+    for (const WaitingConnection& waiting : t_inbox)
+        next = next ? std::min(*next, waiting.deadline) : waiting.deadline;
+    return next;
 }
 
 } // namespace platform::station

@@ -6,6 +6,7 @@
 #include "platform/LocalSocket.h"
 #include "platform/MessagePump.h"
 #include "platform/Messages.h"
+#include "platform/Process.h"
 #include "platform/StationConnection.h"
 #include "platform/Text.h"
 #include "platform/WindowRegistry.h"
@@ -38,7 +39,8 @@ WindowHandle remoteWindow(WindowHandle handle) {
 bool askRemote(station::RequestKind kind, WindowHandle window, uint32_t value,
                std::u16string text = {}) {
     station::Request request{kind, {window, value, 0, 0}, std::move(text)};
-    return station::ask(request).value_or(0) != 0;
+    auto deadline = std::chrono::steady_clock::now() + kRemoteChangeLimit;
+    return station::ask(request, deadline).value_or(0) != 0;
 }
 
 // Makes the station socket and entry of a new top-level window; false when
@@ -50,7 +52,8 @@ bool enterStation(WindowRecord& record) {
     record.listener = listenAt(station.socketPath(record.handle));
     if (!record.listener)
         return false;
-    StationEntry entry{record.handle, ::getpid(), record.className, record.title};
+    StationEntry entry{record.handle, ::getpid(), processStartTime(::getpid()).value_or(0),
+                       record.className, record.title};
     if (station.add(entry))
         return true;
     record.listener.reset();

@@ -16,6 +16,7 @@
 // Modal loops (message boxes, dialogs) run the same loop nested.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -115,6 +116,9 @@ std::vector<StationWindow> stationWindows();
 // windowClassName, isWindow, sendMessage and postMessage work on them;
 // describeWindow, parentWindow, moveWindow and destroyWindow only on windows
 // of this process. Each answers false, 0 or empty when the window is gone.
+// showWindow and setWindowText wait at most kRemoteChangeLimit for another
+// process to carry them out (false after that).
+constexpr std::chrono::milliseconds kRemoteChangeLimit{5000};
 
 // Shows or hides; it does not change the foreground window.
 bool showWindow(WindowHandle, ShowCommand);
@@ -130,7 +134,14 @@ bool moveWindow(WindowHandle, const Rect&);
 std::optional<WindowDescription> describeWindow(WindowHandle);
 
 // Sends and waits for the procedure's answer (0 when the window is gone).
+// As on the handheld, the wait has no limit: a window that never answers
+// holds the sender.
 int64_t sendMessage(WindowHandle, uint32_t message, int64_t wParam, int64_t lParam);
+// The same, waiting at most timeout for the answer; none when the window is
+// gone or did not answer in time (the message may still be carried out
+// later). What must never hang on another process uses this.
+std::optional<int64_t> sendMessageTimeout(WindowHandle, uint32_t message, int64_t wParam,
+                                          int64_t lParam, std::chrono::milliseconds timeout);
 // Queues the message for the window's loop; false when the window is gone.
 bool postMessage(WindowHandle, uint32_t message, int64_t wParam, int64_t lParam);
 // Queues a message for this thread's loop from any thread of this process.

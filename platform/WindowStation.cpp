@@ -3,6 +3,7 @@
 #include "platform/WindowStation.h"
 
 #include "platform/Device.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "platform/UniqueFd.h"
 
@@ -26,8 +27,14 @@ struct StationTable {
     std::vector<StationEntry> windows;
 };
 
-bool processAlive(int pid) {
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+// The process that made the entry still runs: its id is taken, and by a
+// process that started when the entry's did (where the system lets that be
+// seen).
+bool processAlive(const StationEntry& entry) {
+    if (entry.pid <= 0 || (::kill(entry.pid, 0) != 0 && errno != EPERM))
+        return false;
+    auto started = processStartTime(entry.pid);
+    return !started || *started == entry.started;
 }
 
 bool isSocket(const std::filesystem::path& path) {
@@ -40,11 +47,13 @@ std::optional<StationEntry> entryFromJson(const nlohmann::json& item) {
         return std::nullopt;
     auto handle = item.find("handle");
     auto pid = item.find("pid");
+    auto started = item.find("started");
     auto className = item.find("class");
     auto title = item.find("title");
     if (handle == item.end() || !handle->is_number_unsigned() || pid == item.end() ||
-        !pid->is_number_integer() || className == item.end() || !className->is_string() ||
-        title == item.end() || !title->is_string())
+        !pid->is_number_integer() || started == item.end() || !started->is_number_unsigned() ||
+        className == item.end() || !className->is_string() || title == item.end() ||
+        !title->is_string())
         return std::nullopt;
     StationEntry entry;
     entry.handle = handle->get<uint64_t>();
@@ -52,6 +61,7 @@ std::optional<StationEntry> entryFromJson(const nlohmann::json& item) {
     if (pidValue <= 0 || pidValue > INT32_MAX)
         return std::nullopt;
     entry.pid = static_cast<int>(pidValue);
+    entry.started = started->get<uint64_t>();
     entry.className = fromUtf8(className->get<std::string>());
     entry.title = fromUtf8(title->get<std::string>());
     return entry;
@@ -85,6 +95,7 @@ std::string formatTable(const StationTable& table) {
     for (const auto& entry : table.windows)
         windows.push_back({{"handle", entry.handle},
                            {"pid", entry.pid},
+                           {"started", entry.started},
                            {"class", toUtf8(entry.className)},
                            {"title", toUtf8(entry.title)}});
     nlohmann::json document = {{"foreground", table.foreground}, {"windows", windows}};
@@ -158,7 +169,7 @@ public:
 
 private:
     bool alive(const StationEntry& entry) const {
-        return processAlive(entry.pid) && isSocket(socketFile(m_folder, entry.handle));
+        return processAlive(entry) && isSocket(socketFile(m_folder, entry.handle));
     }
     std::filesystem::path tablePath() const { return m_folder / "windows.json"; }
 

@@ -5,13 +5,15 @@
 //   station/lock           flock()ed for every look or change, so changes of
 //                          several processes never interleave
 //   station/windows.json   the table: {"foreground": HANDLE,
-//                          "windows": [{"handle", "pid", "class",
-//                          "title"}]}, replaced whole by rename
+//                          "windows": [{"handle", "pid", "started",
+//                          "class", "title"}]}, replaced whole by rename
 //   station/HANDLE.sock    one listening socket per top-level window, served
 //                          by the loop of the thread that owns the window
 //
 // An entry whose process is gone, or whose socket is gone or refuses
-// connections, is dead: whoever notices removes it. At most one live entry
+// connections, is dead: whoever notices removes it. The process is known by
+// its id and its start time together, so an id that a new process has
+// taken over does not keep the entry of a dead one alive. At most one live entry
 // per class (compared without regard to case) exists, which is how the
 // device keeps one top-level window of a class.
 #pragma once
@@ -28,6 +30,7 @@ namespace platform {
 struct StationEntry {
     WindowHandle handle = 0;
     int pid = 0;
+    uint64_t started = 0; // processStartTime(pid) when the window was made
     std::u16string className;
     std::u16string title;
 };

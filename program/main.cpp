@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,13 +35,24 @@ std::u16string userCommandLine(int argc, char** argv)
     return platform::joinCommandLine(arguments);
 }
 
+// How long a start waits on the running reader altogether. A reader that
+// does not answer in that time (stopped, or busy) is left as it is, and this
+// start ends as the loser of a race between two starts does.
+constexpr std::chrono::milliseconds kBringForwardLimit{5000};
+
 int bringRunningReaderForward(platform::WindowHandle running)
 {
-    platform::showWindow(running, platform::ShowCommand::Show);
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + kBringForwardLimit;
+    auto left = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    };
+    if (!platform::showWindow(running, platform::ShowCommand::Show))
+        return 0;
     if (platform::foregroundWindow() != running) {
         platform::setForegroundWindow(running | 1);
-        platform::sendMessage(running, kReactivateMessage, 0, 1);
-        platform::sendMessage(running, kDayChangeMessage, 0, 0);
+        if (platform::sendMessageTimeout(running, kReactivateMessage, 0, 1, left()))
+            platform::sendMessageTimeout(running, kDayChangeMessage, 0, 0, left());
     }
     return 0;
 }

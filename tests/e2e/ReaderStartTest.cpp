@@ -4,13 +4,18 @@
 
 #include "support/ProgramRunner.h"
 #include "support/TempDevice.h"
+#include "support/ZentoRunner.h"
 
 #include "platform/Registry.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
 
 using testing_support::builtProgram;
+using testing_support::runZento;
 using testing_support::ProgramRunner;
 using testing_support::TempDevice;
 
@@ -214,6 +219,46 @@ TEST_F(ReaderStart, TwoReadersStartedTogetherLeaveOneRunning)
     std::optional<int> secondCode = firstCode ? std::nullopt : runner.waitForExit(second);
     EXPECT_TRUE(firstCode.value_or(-1) == 0 || secondCode.value_or(-1) == 0);
     EXPECT_EQ(platform::stationWindows().size(), 1u);
+    closeReader(u"Tavrex");
+}
+
+// A reader that is stopped holds nobody: zento send gives up after its
+// time-out with a message, and a second start of the product ends with 0
+// as the loser of a race does.
+TEST_F(ReaderStart, AStoppedReaderHoldsNeitherASendNorASecondStart)
+{
+    auto first = runner.start(tavrex, {});
+    ASSERT_TRUE(runner.waitForWindow(u"Tavrex"));
+    ASSERT_EQ(kill(first.pid, SIGSTOP), 0);
+    auto sent = runZento(device, {"send", "--timeout", "0.5", "Tavrex", "0"});
+    EXPECT_EQ(sent.exitCode, 1);
+    EXPECT_EQ(sent.err, "zento send: the window of class Tavrex did not answer within 0.5 s\n");
+    EXPECT_EQ(runner.run(tavrex, {"-f", "3"}), 0);
+    ASSERT_EQ(kill(first.pid, SIGCONT), 0);
+    auto answered = runZento(device, {"send", "Tavrex", "0"});
+    EXPECT_EQ(answered.exitCode, 0) << answered.err;
+    closeReader(u"Tavrex");
+}
+
+// The process id of a reader killed outright is taken by another process:
+// its window is not listed, and the next start opens a window of its own.
+TEST_F(ReaderStart, AReadersProcessIdTakenOverLeavesNoGhostWindow)
+{
+    auto first = runner.start(tavrex, {});
+    ASSERT_TRUE(runner.waitForWindow(u"Tavrex"));
+    ASSERT_EQ(kill(first.pid, SIGKILL), 0);
+    ASSERT_TRUE(runner.waitForExit(first).has_value());
+    auto stranger = runner.start("/bin/sleep", {"30"});
+    auto tableFile = device.host(".zento/station/windows.json");
+    auto table = nlohmann::json::parse(device.readFile(".zento/station/windows.json"));
+    ASSERT_EQ(table["windows"].size(), 1u);
+    table["windows"][0]["pid"] = stranger.pid;
+    device.writeFile(".zento/station/windows.json", table.dump());
+
+    EXPECT_EQ(runZento(device, {"windows"}).out, "");
+    auto second = runner.start(tavrex, {});
+    EXPECT_TRUE(runner.waitForWindow(u"Tavrex"));
+    EXPECT_EQ(platform::stationWindows().at(0).pid, second.pid);
     closeReader(u"Tavrex");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/LocalSocket.h"
 #include "platform/Messages.h"
 #include "platform/StationProtocol.h"
+#include "platform/StationServer.h"
 #include "platform/Window.h"
 
 #include "ForkedChild.h"
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <sys/socket.h>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -262,15 +264,88 @@ TEST_F(WindowStationTest, MalformedRequestsAreDroppedAndTheWindowGoesOnServing) 
         SCOPED_TRACE(request.name);
         Connection connection = connectTo(socketPath);
         ASSERT_EQ(connection.outcome, ConnectOutcome::Connected);
-        ASSERT_TRUE(writeAll(connection.socket.get(), request.bytes));
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        ASSERT_TRUE(writeAll(connection.socket.get(), request.bytes, limit));
         if (!request.keepOpen)
             ::shutdown(connection.socket.get(), SHUT_WR);
         std::array<std::byte, station::kAnswerSize> answer;
-        EXPECT_FALSE(readAll(connection.socket.get(), answer)) << "no answer";
+        EXPECT_FALSE(readAll(connection.socket.get(), answer, limit)) << "no answer";
         EXPECT_EQ(sendMessage(window, kAdd, 20, 22), 42) << "still serving";
     }
     postMessage(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(child.wait(), 0);
+}
+
+// Peers that connect and say nothing, or drip a request a byte at a time,
+// never hold the window's loop: others are answered at once meanwhile, and
+// the drip is dropped at its deadline although it keeps arriving.
+TEST_F(WindowStationTest, IdleAndDrippingPeersNeverHoldTheWindow) {
+    ForkedChild child([] { return serveWindow(u"PATIENT", u"p"); });
+    WindowHandle window = waitForWindow(u"PATIENT");
+    ASSERT_NE(window, 0u);
+    auto socketPath = WindowStation::current().socketPath(window);
+    std::vector<Connection> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle.push_back(connectTo(socketPath));
+        ASSERT_EQ(idle.back().outcome, ConnectOutcome::Connected);
+    }
+    Connection drip = connectTo(socketPath);
+    ASSERT_EQ(drip.outcome, ConnectOutcome::Connected);
+    auto request = station::encodeRequest({station::RequestKind::Send, {window, kAdd, 1, 2}, {}});
+    auto started = std::chrono::steady_clock::now();
+    bool dropped = false;
+    for (size_t sent = 0; sent < request.size() && !dropped; ++sent) {
+        ssize_t wrote = ::send(drip.socket.get(), &request[sent], 1, MSG_NOSIGNAL);
+        dropped = wrote != 1;
+        // Each request of another peer is answered while the drip goes on.
+        EXPECT_EQ(sendMessageTimeout(window, kAdd, int64_t(sent), 1, std::chrono::seconds(5)),
+                  std::optional<int64_t>(int64_t(sent) + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::array<std::byte, 1> probe;
+        dropped = dropped || ::recv(drip.socket.get(), probe.data(), 1, MSG_DONTWAIT) == 0;
+    }
+    EXPECT_TRUE(dropped) << "a request still arriving after its deadline is dropped";
+    EXPECT_GE(std::chrono::steady_clock::now() - started, station::kRequestDeadline);
+    postMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.wait(), 0);
+}
+
+// A stopped process accepts nothing: a send with a time-out gives up, a post
+// is handed over, and both are served once the process runs again.
+TEST_F(WindowStationTest, AStoppedWindowDoesNotHoldASenderWithATimeOut) {
+    ForkedChild child([] { return serveWindow(u"STOPPED", u"s"); });
+    WindowHandle window = waitForWindow(u"STOPPED");
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(::kill(child.pid(), SIGSTOP), 0);
+    EXPECT_EQ(sendMessageTimeout(window, kAdd, 1, 2, std::chrono::milliseconds(300)), std::nullopt);
+    EXPECT_TRUE(postMessage(window, kRemember, 7, 0));
+    ASSERT_EQ(::kill(child.pid(), SIGCONT), 0);
+    // Sent messages go before posted ones: the post is seen soon after.
+    EXPECT_TRUE(eventually([&] {
+        return sendMessageTimeout(window, kRecall, 0, 0, std::chrono::seconds(10)) ==
+               std::optional<int64_t>(7);
+    }));
+    postMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.wait(), 0);
+}
+
+// A process id is taken over once its process has gone: an entry whose
+// process started at another time is dead, and its class is free again.
+TEST_F(WindowStationTest, AnEntryWhoseProcessIdWasTakenOverIsDead) {
+    ForkedChild child([] { return serveWindow(u"REUSED", u"r"); });
+    WindowHandle window = waitForWindow(u"REUSED");
+    ASSERT_NE(window, 0u);
+    std::string table = m_device.readFile(".zento/station/windows.json");
+    auto field = table.find("\"started\":");
+    ASSERT_NE(field, std::string::npos) << table;
+    table.replace(field, 10, "\"started\":1");
+    m_device.writeFile(".zento/station/windows.json", table);
+    EXPECT_EQ(findWindow(u"REUSED", std::nullopt), 0u);
+    EXPECT_TRUE(stationWindows().empty());
+    registerWindowClass({u"REUSED", nullptr});
+    WindowHandle mine = createWindow({u"REUSED", u"mine"});
+    EXPECT_NE(mine, 0u) << "the class is free again";
+    destroyWindow(mine);
 }
 
 TEST_F(WindowStationTest, DamagedTableReadsAsEmptyAndIsWrittenAfresh) {

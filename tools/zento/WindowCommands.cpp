@@ -5,7 +5,10 @@
 //   zento windows                              CLASS<TAB>PID<TAB>TITLE per window
 //   zento front [CLASS]                        bring CLASS forward / print the
 //                                              foreground window's class
-//   zento send CLASS MESSAGE [WPARAM [LPARAM]] print the procedure's answer
+//   zento send CLASS MESSAGE [WPARAM [LPARAM]] [--timeout S]
+//                                              print the procedure's answer;
+//                                              exit 1 when none came in S
+//                                              seconds (default 10)
 //   zento post CLASS MESSAGE [WPARAM [LPARAM]]
 //   zento wake                                 print how many events were set
 //
@@ -20,6 +23,7 @@
 #include "platform/Window.h"
 
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -104,6 +108,7 @@ struct MessageArguments {
     std::string message;
     std::string wParam = "0";
     std::string lParam = "0";
+    double timeoutSeconds = 10;
 };
 
 // The target window and the message, or none after saying what is wrong.
@@ -163,9 +168,15 @@ int send(const MessageArguments& arguments) {
     auto message = resolve(arguments);
     if (!message)
         return 1;
-    std::cout << platform::sendMessage(message->window, message->id, message->wParam,
-                                       message->lParam)
-              << '\n';
+    auto timeout = std::chrono::milliseconds(std::llround(arguments.timeoutSeconds * 1000));
+    auto answer = platform::sendMessageTimeout(message->window, message->id, message->wParam,
+                                               message->lParam, timeout);
+    if (!answer) {
+        std::cerr << "zento send: the window of class " << arguments.className
+                  << " did not answer within " << arguments.timeoutSeconds << " s\n";
+        return 1;
+    }
+    std::cout << *answer << '\n';
     return 0;
 }
 
@@ -195,11 +206,14 @@ void addWindowCommands(CLI::App& app, CommandAction& chosen) {
         [&chosen, frontClass] { chosen = [frontClass] { return front(*frontClass); }; });
 
     auto sendArguments = std::make_shared<MessageArguments>();
-    addMessageCommand(app, "send", "send a message to the window of CLASS and print the answer",
-                      sendArguments)
-        ->callback([&chosen, sendArguments] {
-            chosen = [sendArguments] { return send(*sendArguments); };
-        });
+    CLI::App* sendCommand = addMessageCommand(
+        app, "send", "send a message to the window of CLASS and print the answer", sendArguments);
+    sendCommand
+        ->add_option("--timeout", sendArguments->timeoutSeconds,
+                     "seconds to wait for the answer (default 10)")
+        ->check(CLI::Range(0.001, 86400.0));
+    sendCommand->callback(
+        [&chosen, sendArguments] { chosen = [sendArguments] { return send(*sendArguments); }; });
 
     auto postArguments = std::make_shared<MessageArguments>();
     addMessageCommand(app, "post", "post a message to the window of CLASS", postArguments)
