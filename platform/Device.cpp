@@ -191,6 +191,14 @@ std::optional<Device> Device::locate(const fs::path& explicitRoot) {
     return Device(*canonicalRoot);
 }
 
+std::optional<Device> Device::viewOf(const fs::path& folder) {
+    std::error_code error;
+    auto canonicalFolder = realPath(fs::absolute(folder, error));
+    if (error || !canonicalFolder || !fs::is_directory(*canonicalFolder, error))
+        return std::nullopt;
+    return Device(*canonicalFolder);
+}
+
 Device& Device::current() {
     std::lock_guard lock(g_currentLock);
     auto& slot = currentSlot();

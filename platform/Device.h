@@ -30,6 +30,11 @@ public:
     // $XDG_DATA_HOME/zento/device (~/.local/share when XDG_DATA_HOME is unset).
     // The root and its hidden folder are created when missing.
     static std::optional<Device> locate(const std::filesystem::path& explicitRoot = {});
+    // A device rooted at an existing folder, for reading the files in it
+    // (a title lying outside any device). Its hidden folder is not made, so
+    // nothing is written beside those files: without it the registry and
+    // the window station of this device are simply not there.
+    static std::optional<Device> viewOf(const std::filesystem::path& folder);
 
     // The device of this process, located on first use. setCurrent also sets
     // ZENTO_DEVICE, so that programs started from here use the same device.

@@ -49,16 +49,18 @@ struct DirectoryCloser {
 };
 using UniqueDirectory = std::unique_ptr<DIR, DirectoryCloser>;
 
+// A file opened for writing is never reached through a link in its own
+// place: what a link points to is not written.
 int openFlags(FileAccess access) {
     switch (access) {
     case FileAccess::Read:
         return O_RDONLY;
     case FileAccess::ReadWrite:
-        return O_RDWR;
+        return O_RDWR | O_NOFOLLOW;
     case FileAccess::CreateReadWrite:
-        return O_RDWR | O_CREAT;
+        return O_RDWR | O_CREAT | O_NOFOLLOW;
     case FileAccess::CreateTruncate:
-        return O_RDWR | O_CREAT | O_TRUNC;
+        return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
     }
     return O_RDONLY;
 }
@@ -370,6 +372,40 @@ bool writeHostFileReplacing(const fs::path& hostPath, std::span<const std::byte>
         return false;
     }
     flushFolder(hostPath.parent_path());
+    return true;
+}
+
+bool copyHostFileReplacing(const fs::path& hostSource, std::u16string_view deviceTarget) {
+    auto target = Device::current().entryPath(deviceTarget);
+    if (!target || !target->has_filename() || isDeviceRoot(*target))
+        return false;
+    UniqueDescriptor source(::open(hostSource.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (source.get() < 0 || fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    std::string temporary = temporaryPattern(*target);
+    UniqueDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    bool copied = fchmod(fd.get(), status.st_mode & 0777) == 0;
+    std::vector<std::byte> chunk(1 << 16);
+    while (copied) {
+        ssize_t got = ::read(source.get(), chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        copied = writeAll(fd.get(), std::span(chunk.data(), size_t(got)));
+    }
+    copied = copied && fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
+             rename(temporary.c_str(), target->c_str()) == 0;
+    if (!copied) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    flushFolder(target->parent_path());
     return true;
 }
 

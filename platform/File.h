@@ -16,6 +16,8 @@
 
 namespace platform {
 
+// Every access but Read refuses a file whose own entry is a link: writes into
+// the device never follow one.
 enum class FileAccess { Read, ReadWrite, CreateReadWrite, CreateTruncate };
 
 class File {
@@ -68,6 +70,11 @@ std::vector<DirectoryEntry> listDirectory(std::u16string_view devicePath);
 constexpr uint64_t kLargestWholeFile = uint64_t(1) << 30;
 std::optional<std::vector<std::byte>> readWholeFile(std::u16string_view devicePath);
 bool writeFileReplacing(std::u16string_view devicePath, std::span<const std::byte> bytes);
+// Copies a host file (outside the device) onto the device: its bytes go to a
+// temporary file beside the target, which is then renamed over the target's
+// entry. A link in the target's place is replaced, never written through.
+bool copyHostFileReplacing(const std::filesystem::path& hostSource,
+                           std::u16string_view deviceTarget);
 // Removes what writeFileReplacing of this file left behind when its process
 // died between making the temporary file and renaming it (".NAME.XXXXXX"
 // beside the file). Call it before a file is first read; answers how many

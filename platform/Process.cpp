@@ -11,6 +11,7 @@
 #include "platform/Device.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "platform/UniqueFd.h"
 
 #include <dlfcn.h>
 
@@ -65,39 +66,38 @@ fs::path absoluteProgramPath(std::string_view argv0) {
     return fs::read_symlink("/proc/self/exe", error);
 }
 
+// A program as it is started: resolved once, opened, and what was opened is
+// what runs.
 struct ProgramToStart {
-    fs::path host;       // what is executed (a link placed on the device is followed by exec)
-    std::u16string name; // what the trace and the program's module file name show
-    bool onDevice = false;
+    UniqueFd file;         // the program file, opened through a link placed on the device
+    bool isScript = false; // begins with "#!": its interpreter reads it through /dev/fd
+    fs::path entry;        // its entry on the device, the program's argv[0]
+    std::u16string name;   // its device path, as the trace and its module file name show it
 };
 
-// A path beginning with '/' is a host path unless it lies in the device or
-// names no host file; everything else is a device path.
+// Every program path is a device path, a '/'-separated one included: a path
+// that names a host program outside the device names nothing. The entry may
+// be a link (the reader placed on the device links to its build) and is
+// opened once; a folder, a dangling link or anything but a regular file is
+// refused.
 std::optional<ProgramToStart> findProgram(std::u16string_view program) {
     const Device& device = Device::current();
-    std::u16string devicePath(program);
-    if (!program.empty() && program.front() == u'/') {
-        fs::path host = fs::path(toUtf8(program)).lexically_normal();
-        if (auto inside = device.devicePath(host))
-            devicePath = *inside;
-        else if (fs::exists(host))
-            return ProgramToStart{host, fromUtf8(host.string()), false};
-    }
-    auto entry = device.entryPath(devicePath);
+    auto entry = device.entryPath(program);
     auto shown = entry ? device.devicePath(*entry) : std::nullopt;
     if (!entry || !shown)
         return std::nullopt;
-    return ProgramToStart{*entry, *shown, true};
-}
-
-bool isStartable(const fs::path& host) {
+    UniqueFd file(::open(entry->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
-    return stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           access(host.c_str(), X_OK) == 0;
+    if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (status.st_mode & 0111) == 0)
+        return std::nullopt;
+    char start[2] = {};
+    bool isScript = pread(file.get(), start, 2, 0) == 2 && start[0] == '#' && start[1] == '!';
+    return ProgramToStart{std::move(file), isScript, *entry, *shown};
 }
 
-// This process's environment with the device, and for a program on the
-// device its module file name, set for the program.
+// This process's environment with the device and the program's module file
+// name set for the program.
 std::vector<std::string> programEnvironment(const ProgramToStart& program) {
     std::vector<std::string> environment;
     for (char** entry = environ; entry && *entry; ++entry) {
@@ -106,8 +106,7 @@ std::vector<std::string> programEnvironment(const ProgramToStart& program) {
             environment.emplace_back(variable);
     }
     environment.push_back("ZENTO_DEVICE=" + Device::current().root().string());
-    if (program.onDevice)
-        environment.push_back("ZENTO_MODULE=" + toUtf8(program.name));
+    environment.push_back("ZENTO_MODULE=" + toUtf8(program.name));
     return environment;
 }
 
@@ -119,9 +118,10 @@ std::vector<char*> nullTerminated(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// Starts path detached; true once its exec has succeeded. Between fork and
-// exec only async-signal-safe calls are made.
-bool spawnDetached(const fs::path& path, std::vector<std::string> arguments,
+// Starts the opened program detached; true once its exec has succeeded.
+// Between fork and exec only async-signal-safe calls are made. A script's
+// descriptor must stay open across the exec for its interpreter to read it.
+bool spawnDetached(const ProgramToStart& program, std::vector<std::string> arguments,
                    std::vector<std::string> environment) {
     std::vector<char*> argv = nullTerminated(arguments);
     std::vector<char*> envp = nullTerminated(environment);
@@ -131,16 +131,18 @@ bool spawnDetached(const fs::path& path, std::vector<std::string> arguments,
     pid_t middle = fork();
     if (middle == 0) {
         ::close(report[0]);
-        pid_t program = fork();
-        if (program == 0) {
+        pid_t started = fork();
+        if (started == 0) {
             setsid();
-            execve(path.c_str(), argv.data(), envp.data());
+            if (program.isScript)
+                fcntl(program.file.get(), F_SETFD, 0);
+            fexecve(program.file.get(), argv.data(), envp.data());
             int failure = errno;
             ssize_t ignored = ::write(report[1], &failure, sizeof failure);
             (void)ignored;
             _exit(127);
         }
-        _exit(program < 0 ? 1 : 0);
+        _exit(started < 0 ? 1 : 0);
     }
     ::close(report[1]);
     int status = 0;
@@ -186,12 +188,12 @@ std::u16string moduleFileName() {
 
 bool shellOpen(std::u16string_view program, std::u16string_view commandLine) {
     auto target = findProgram(program);
-    if (!target || !isStartable(target->host))
+    if (!target)
         return false;
-    std::vector<std::string> arguments = {target->host.string()};
+    std::vector<std::string> arguments = {target->entry.string()};
     for (const std::u16string& argument : splitCommandLine(commandLine))
         arguments.push_back(toUtf8(argument));
-    if (!spawnDetached(target->host, std::move(arguments), programEnvironment(*target)))
+    if (!spawnDetached(*target, std::move(arguments), programEnvironment(*target)))
         return false;
     trace::exec(target->name, commandLine);
     return true;

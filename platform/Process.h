@@ -19,13 +19,14 @@ void setProgramPath(std::string_view argv0);
 // without resolving links and mapped to the device when it lies inside.
 std::u16string moduleFileName();
 
-// The shell's "open" verb: starts the program at path (a device path, or a
-// host path outside the device) with a command line, detached and not
+// The shell's "open" verb: starts the program at a device path ('\' or '/'
+// separated; never a host path) with a command line, detached and not
 // waiting for it; the program inherits the environment with ZENTO_DEVICE
-// and, when it is on the device, ZENTO_MODULE set. A program placed on the
-// device as a link to its build is started through the link. False when the
-// program file does not exist or cannot be started; on success an `exec`
-// line is traced.
+// and ZENTO_MODULE set. The path is resolved once and the file found is
+// opened: what runs is exactly that file, and a program placed on the device
+// as a link to its build runs through the link. False when the program file
+// does not exist, is not an executable file or cannot be started; on
+// success an `exec` line is traced.
 bool shellOpen(std::u16string_view program, std::u16string_view commandLine);
 
 // When the process started, in clock ticks since the machine booted (the

@@ -9,6 +9,8 @@
 #include "platform/Window.h"
 
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,9 +59,7 @@ int bringRunningReaderForward(platform::WindowHandle running)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     platform::setProgramPath(argv[0]);
     if (auto running = platform::findWindow(kProductKey, std::nullopt))
@@ -72,4 +72,20 @@ int main(int argc, char** argv)
     int result = application->Run();
     application.reset();
     return result;
+}
+
+} // namespace
+
+// No exception leaves the program: one that nothing expected (a file system
+// error, memory running out) ends it with its message and exit code 1.
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zentoreader: %s\n", error.what());
+    } catch (...) {
+        std::fputs("zentoreader: an unexpected error ended the reader\n", stderr);
+    }
+    return 1;
 }

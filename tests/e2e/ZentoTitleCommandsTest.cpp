@@ -441,7 +441,8 @@ TEST_F(ZentoTitleCommands, FilesThatAreNotTheirKindFailWithAMessage) {
     refused.push_back({{"dump", missing}, missing});
     for (const char* store : {"Bad/Short.act", "Bad/Cut.act", "Bad/Random.i00"})
         refused.push_back({{"cat", m_device.host(store), "0/vertigo.htm"}, m_device.host(store)});
-    for (const char* index : {"Bad/Empty.i00", "Bad/Missing.i00", "Bad/Random.i00", "Bad/Short.i00"})
+    for (const char* index :
+         {"Bad/Empty.i00", "Bad/Missing.i00", "Bad/Random.i00", "Bad/Short.i00"})
         refused.push_back({{"lookup", m_device.host(index), "Vertigo"}, m_device.host(index)});
 
     for (const auto& [arguments, file] : refused) {
@@ -450,6 +451,32 @@ TEST_F(ZentoTitleCommands, FilesThatAreNotTheirKindFailWithAMessage) {
         EXPECT_EQ(run.out, "") << argumentsShown(arguments);
         EXPECT_NE(run.err.find(file), std::string::npos) << argumentsShown(arguments) << run.err;
     }
+}
+
+// A title outside any device is read where it lies, and nothing is left
+// beside its files (no device folder is made there).
+TEST_F(ZentoTitleCommands, TitleOutsideAnyDeviceIsReadWithoutWritingBesideIt) {
+    namespace fs = std::filesystem;
+    fs::path outside = m_device.root().string() + "-outside";
+    fs::create_directories(outside);
+    for (const char* name : {"Otora.act", "Otora.i00", "Otora.toc", "Otora.ttl"})
+        fs::copy_file(titleFile(name), outside / name);
+    const std::vector<std::string> runs[] = {
+        {"dump", (outside / "Otora.toc").string()},
+        {"cat", (outside / "Otora.act").string(), "0/vertigo.htm"},
+        {"lookup", (outside / "Otora.i00").string(), "Vertigo"},
+        {"check", (outside / "Otora.act").string()},
+    };
+    for (const auto& arguments : runs) {
+        ZentoRun run = runZento(m_device, arguments);
+        EXPECT_EQ(run.exitCode, 0) << argumentsShown(arguments) << run.err;
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(outside))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Otora.act", "Otora.i00", "Otora.toc", "Otora.ttl"}));
+    fs::remove_all(outside);
 }
 
 } // namespace

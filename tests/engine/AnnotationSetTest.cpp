@@ -240,11 +240,13 @@ TEST(AnnotationSet, DamagedNotesFilesKeepWhatPrecedesTheDamageAndAreKept) {
         EXPECT_EQ(set.count(), c.loaded) << c.damage;
         bool kept = std::filesystem::exists(device.host(std::string(kNotes) + ".damaged"));
         EXPECT_EQ(kept, c.kept) << c.damage;
-        if (kept)
+        if (kept) {
             EXPECT_EQ(device.readFile(std::string(kNotes) + ".damaged"), c.file) << c.damage;
+        }
         // The save that follows keeps what was read; the copy stays as it was.
         EXPECT_TRUE(set.save()) << c.damage;
-        if (kept)
+        if (kept) {
             EXPECT_EQ(device.readFile(std::string(kNotes) + ".damaged"), c.file) << c.damage;
+        }
     }
 }

@@ -214,8 +214,9 @@ TEST(TitleContext, DamagedListFilesLoadWhatPrecedesTheDamageAndAreKept) {
         EXPECT_EQ(namesOf(bookmarks), c.loaded) << c.damage;
         EXPECT_EQ(std::filesystem::exists(device.host("T/Drug/Tavrex.bmk.damaged")), c.kept)
             << c.damage;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(device.readFile("T/Drug/Tavrex.bmk.damaged"), c.file) << c.damage;
+        }
     }
 }
 

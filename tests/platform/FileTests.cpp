@@ -104,6 +104,22 @@ TEST(File, LinksToOutsideCountAsPlacedFilesButAreNeverOpened) {
     EXPECT_FALSE(readWholeFile(u"\\program files\\shell.exe"));
 }
 
+// A link in a written file's place is never written through: opening it for
+// writing is refused, and a replacing write replaces the link itself.
+TEST(File, WritesNeverFollowALinkInTheFilesPlace) {
+    TempDevice device;
+    device.writeFile("T/target.txt", "kept");
+    fs::create_symlink(device.host("T/target.txt"), device.host("T/link.txt"));
+    for (FileAccess access :
+         {FileAccess::ReadWrite, FileAccess::CreateReadWrite, FileAccess::CreateTruncate})
+        EXPECT_FALSE(File::open(u"\\T\\link.txt", access));
+    ASSERT_TRUE(File::open(u"\\T\\link.txt", FileAccess::Read));
+    ASSERT_TRUE(writeFileReplacing(u"\\T\\link.txt", bytesOf("new")));
+    EXPECT_FALSE(fs::is_symlink(device.host("T/link.txt")));
+    EXPECT_EQ(device.readFile("T/link.txt"), "new");
+    EXPECT_EQ(device.readFile("T/target.txt"), "kept");
+}
+
 TEST(File, WriteFileReplacingLeavesTheOldOrTheNewFileWhole) {
     TempDevice device;
     const std::string oldText(3000, 'o');

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -128,18 +129,24 @@ TEST(ShellOpen, ProgramOnTheDeviceStartsDetachedAndKnowsItsDevicePath) {
     fs::remove_all(build);
 }
 
-TEST(ShellOpen, ProgramOutsideTheDeviceGetsNoModuleName) {
+// A program path is always a device path: a '/'-separated one that also
+// names a host program outside the device starts the device's file, or
+// nothing when the device's file is no program; the host program never runs.
+TEST(ShellOpen, PathsAreDevicePathsNeverHostPaths) {
     TempDevice device;
     fs::path build = device.root().string() + "-build";
     writeProbe(build / "agent");
-    setenv("ZENTO_MODULE", "\\Program Files\\Quorvel\\Tavrex\\Tavrex.exe", 1);
+    std::string hostPath = build.string() + "/agent";
+    device.writeFile(hostPath.substr(1), ""); // the same path inside the device, empty
+    EXPECT_FALSE(shellOpen(fromUtf8(hostPath), u"update"));
 
-    bool started = shellOpen(fromUtf8(build.string() + "/agent"), u"update");
-    unsetenv("ZENTO_MODULE");
-    ASSERT_TRUE(started);
+    writeProbe(device.host(hostPath.substr(1)));
+    ASSERT_TRUE(shellOpen(fromUtf8(hostPath), u"update"));
+    std::u16string onDevice = fromUtf8(hostPath);
+    std::replace(onDevice.begin(), onDevice.end(), u'/', u'\\');
     EXPECT_EQ(probeResult(device),
-              (std::vector<std::string>{"module=", "device=" + Device::current().root().string(),
-                                        "update"}));
+              (std::vector<std::string>{"module=" + toUtf8(onDevice),
+                                        "device=" + Device::current().root().string(), "update"}));
     fs::remove_all(build);
 }
 
@@ -156,6 +163,7 @@ TEST(ShellOpen, MissingOrUnstartableProgramsFail) {
         u"\\Program Files\\Folder.exe",
         u"\\Program Files\\Dangling.exe",
         u"/nonexistent-zento-build/agent",
+        u"/bin/sh", // a host program, not on the device
         u"\\..\\..\\bin\\sh",
         u"",
     };

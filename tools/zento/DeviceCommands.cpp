@@ -6,6 +6,7 @@
 //        device as \Program Files\Quorvel\PRODUCT\PRODUCT.exe, a link to PROGRAM
 
 #include "tools/zento/Commands.h"
+#include "tools/zento/ProductKey.h"
 
 #include "platform/Device.h"
 #include "platform/Text.h"
@@ -90,14 +91,8 @@ int codePages(const CodePageArguments& arguments) {
     return 0;
 }
 
-bool isPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("\\/") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
 int place(const PlaceArguments& arguments) {
-    if (!isPlainName(arguments.product)) {
+    if (!isProductKey(arguments.product)) {
         std::cerr << "zento place: " << arguments.product << " is no product key\n";
         return 1;
     }

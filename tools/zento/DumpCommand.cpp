@@ -146,7 +146,7 @@ std::optional<std::u16string> titleFilePath(const std::string& argument) {
         return std::nullopt;
     if (auto onDevice = platform::Device::current().devicePath(host))
         return engine::toEnginePath(*onDevice);
-    auto folderDevice = platform::Device::locate(host.parent_path());
+    auto folderDevice = platform::Device::viewOf(host.parent_path());
     if (!folderDevice)
         return std::nullopt;
     platform::Device::setCurrent(*folderDevice);

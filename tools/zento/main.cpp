@@ -1,6 +1,8 @@
 // zento: the command-line tool for a device (its registry, its windows, its
 // programs and its titles). Exit code 0 on success, 1 with a message on
-// standard error when what a subcommand names does not exist.
+// standard error when what a subcommand names does not exist or cannot be
+// done. No exception leaves main: one that a command did not expect (a file
+// system error, memory running out) ends zento with its message and 1.
 
 #include "tools/zento/Commands.h"
 
@@ -9,7 +11,9 @@
 
 #include <iostream>
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
     platform::setProgramPath(argv[0]);
     CLI::App app{"zento: look at and steer a device of the Quorvel reader"};
@@ -35,4 +39,18 @@ int main(int argc, char** argv)
     }
     platform::Device::setCurrent(*device);
     return chosen ? chosen() : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "zento: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "zento: an unexpected error ended the command\n";
+    }
+    return 1;
 }
