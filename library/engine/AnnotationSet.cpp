@@ -35,6 +35,8 @@ bool AnnotationSet::load(std::u16string_view path) {
     clearInterruptedSaves(m_path);
     std::u16string devicePath = toDevicePath(m_path);
     auto backup = backupPath();
+    if (backup)
+        clearInterruptedSaves(toEnginePath(*backup));
     if (!platform::fileExists(devicePath) && backup && platform::fileExists(*backup)) {
         if (auto saved = platform::readWholeFile(*backup))
             platform::writeFileReplacing(devicePath, *saved);

@@ -3,6 +3,7 @@
 #include "library/engine/TopicCache.h"
 
 #include "library/engine/EnginePath.h"
+#include "library/engine/UserFileRecovery.h"
 #include "library/engine/UserItemsFile.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
@@ -74,6 +75,7 @@ bool TopicCache::save(std::u16string_view enginePath) const {
 }
 
 TopicCache::LoadResult TopicCache::load(std::u16string_view enginePath) {
+    clearInterruptedSaves(enginePath);
     auto file = readUserItems(enginePath);
     if (!file || file->count == 0)
         return LoadResult::NoFile;

@@ -250,3 +250,16 @@ TEST(AnnotationSet, DamagedNotesFilesKeepWhatPrecedesTheDamageAndAreKept) {
         }
     }
 }
+
+// Saves killed before their rename leave ".drug.ant.XXXXXX" beside the notes
+// file and its backup; loading the notes removes them.
+TEST(AnnotationSet, InterruptedSavesAreClearedWhenTheNotesLoad) {
+    TempDevice device;
+    device.writeFile(kNotes, u16le(1) + u16le(1) + note(u"A", u"a"));
+    device.writeFile("T/Drug/.drug.ant.x1Y2z3", "half");
+    device.writeFile("Quorvel_Backup/.drug.ant.Q9w8E7", "half");
+    AnnotationSet set(u"drug");
+    ASSERT_TRUE(set.load(kNotesPath));
+    EXPECT_FALSE(std::filesystem::exists(device.host("T/Drug/.drug.ant.x1Y2z3")));
+    EXPECT_FALSE(std::filesystem::exists(device.host("Quorvel_Backup/.drug.ant.Q9w8E7")));
+}
