@@ -285,6 +285,15 @@ const std::vector<BrokenVariant> kBrokenVariants = {
                 " bytes) overlaps the stream of record 0 at offset " + std::to_string(alpha) +
                 " (" + std::to_string(getU32BE(store, storeRecord(0) + 12)) + " bytes)";
      }},
+    {"stored name moved into its neighbour's", "act", TitleCheck::AreaBounds,
+     [](std::string& store) {
+         const uint32_t beta = getU32BE(store, storeRecord(1)) ^ 4;
+         putU32BE(store, storeRecord(1), beta);
+         return "Mini.act: record 2: name at offset " +
+                std::to_string(getU32BE(store, storeRecord(2))) +
+                " (12 bytes) overlaps the name of record 1 at offset " + std::to_string(beta) +
+                " (11 bytes)";
+     }},
     {"stored name with a '.' folder", "act", TitleCheck::NameTexts,
      [](std::string& store) {
          store.replace(storedName(store, 0), 11, "0/./pha.htm");
@@ -444,10 +453,33 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          putU16BE(contents, contentsNode(1) + 4, 4);
          return std::string("Mini.toc: node 1: label \"Alph\" lacks its zero");
      }},
+    {"contents label inside the node table", "toc", TitleCheck::AreaBounds,
+     [](std::string& contents) {
+         putU32BE(contents, contentsNode(1), 100);
+         return std::string("Mini.toc: node 1: label at offset 100, length 5, lies inside the "
+                            "node table (168 bytes with the header)");
+     }},
+    {"contents page that turned into a heading", "toc", TitleCheck::ContentsLinks,
+     [](std::string& contents) {
+         // Its first child would be node 2, its next sibling already: the
+         // loop is the one diagnostic, not the child count it makes wrong.
+         putU16BE(contents, contentsNode(1) + 12, 2);
+         return std::string(
+             "Mini.toc: node 1: next sibling 2 was already reached: the tree has a loop");
+     }},
     {"contents label holding a control byte", "toc", TitleCheck::NameTexts,
      [](std::string& contents) {
          contents[getU32BE(contents, contentsNode(1)) + 1] = '\x01';
          return std::string("Mini.toc: node 1: label \"A\\x01pha\" holds a control byte");
+     }},
+    {"contents sibling pointing back to a node not reached", "toc", TitleCheck::ContentsLinks,
+     [](std::string& contents) {
+         // Node 0 "Pages" loses its children, and About's next sibling leads
+         // back to them: readers end a chain at a sibling before the node.
+         putU16BE(contents, contentsNode(0) + 12, 0);
+         putU16BE(contents, contentsNode(3) + 14, 1);
+         return std::string(
+             "Mini.toc: node 3: next sibling 1 lies before it, where readers end the chain");
      }},
     {"contents topic past topic count", "toc", TitleCheck::TopicNumbers,
      [](std::string& contents) {

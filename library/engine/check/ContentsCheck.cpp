@@ -8,7 +8,8 @@
 // The nodes are a tree in pre-order: a node with children has its first
 // child right after it, and the other children follow through nextSibling;
 // childCount is the number of nodes in that chain. Walked from node 0, a
-// sound tree reaches every node exactly once. Labels end with a zero byte.
+// sound tree reaches every node exactly once. Labels follow the node table,
+// each ended by a zero byte.
 
 #include "library/engine/check/TextRules.h"
 #include "library/engine/check/TitleCheck.h"
@@ -16,6 +17,7 @@
 #include "library/engine/ByteReader.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -88,10 +90,18 @@ private:
         return inside;
     }
 
-    // The label lies in the file, ends with its zero (a shorter length reads
-    // a cut label) and holds no control byte.
+    // The label lies in the file after the node table, ends with its zero (a
+    // shorter length reads a cut label) and holds no control byte.
     void checkLabel(const ContentsNode& node, const std::string& where) {
         const uint64_t withZero = uint64_t(node.textLength) + 1;
+        const uint64_t tableEnd = kHeaderSize + kNodeSize * m_nodeCount;
+        if (node.textOffset < tableEnd) {
+            m_sink.add(TitleCheck::AreaBounds, where,
+                       "label at offset " + std::to_string(node.textOffset) + ", length " +
+                           std::to_string(node.textLength) + ", lies inside the node table (" +
+                           std::to_string(tableEnd) + " bytes with the header)");
+            return;
+        }
         if (node.textOffset > m_file.size() || withZero > m_file.size() - node.textOffset) {
             m_sink.add(TitleCheck::AreaBounds, where,
                        "label at offset " + std::to_string(node.textOffset) + ", length " +
@@ -117,49 +127,56 @@ private:
     // chains to visit: a node reached a second time closes a loop, a chain
     // must hold as many nodes as its heading's child count, and every node
     // must be reached. Every node is visited at most once, so the walk ends.
+    // A chain that loops or turns back makes the counts and the nodes left
+    // out mean nothing, so only its own diagnostic is given.
     void walkTree() {
         std::vector<bool> reached(m_nodeCount, false);
         std::vector<Chain> pending{{0, std::nullopt}};
         reached[0] = true;
-        bool linksSound = true;
         while (!pending.empty()) {
             const Chain chain = pending.back();
             pending.pop_back();
-            linksSound = walkChain(chain, reached, pending) && linksSound;
+            walkChain(chain, reached, pending);
         }
-        if (linksSound)
+        if (m_chainBroken)
+            return;
+        for (const auto& [where, what] : m_countProblems)
+            m_sink.add(TitleCheck::ContentsLinks, where, what);
+        if (m_countProblems.empty())
             reportUnreached(reached);
     }
 
-    // Walks one chain, queueing the chains of its headings; false when it
-    // loops or its length is not its heading's child count.
-    bool walkChain(const Chain& chain, std::vector<bool>& reached, std::vector<Chain>& pending) {
-        bool sound = true;
+    // Walks one chain, queueing the chains of its headings.
+    void walkChain(const Chain& chain, std::vector<bool>& reached, std::vector<Chain>& pending) {
         uint64_t length = 0;
         for (uint64_t at = chain.first;;) {
             ++length;
             const ContentsNode node = nodeAt(at);
-            if (node.childCount > 0) {
-                if (follow(at, at + 1, "first child", reached))
-                    pending.push_back({at + 1, at});
-                else
-                    sound = false;
-            }
+            if (node.childCount > 0 && follow(at, at + 1, "first child", reached))
+                pending.push_back({at + 1, at});
             if (node.nextSibling == 0)
                 break;
+            // A link back to a node not reached yet is no loop, but readers
+            // end the chain there; the node itself may still be reached.
+            if (node.nextSibling < at && !reached[node.nextSibling]) {
+                m_sink.add(TitleCheck::ContentsLinks, numbered("node", at),
+                           "next sibling " + std::to_string(node.nextSibling) +
+                               " lies before it, where readers end the chain");
+                m_chainBroken = true;
+                return;
+            }
             if (!follow(at, node.nextSibling, "next sibling", reached))
-                return false; // the chain loops: its length means nothing
+                return;
             at = node.nextSibling;
         }
         if (!chain.heading)
-            return sound;
+            return;
         const uint16_t childCount = nodeAt(*chain.heading).childCount;
-        if (length == childCount)
-            return sound;
-        m_sink.add(TitleCheck::ContentsLinks, numbered("node", *chain.heading),
-                   "child count " + std::to_string(childCount) + ", but " + std::to_string(length) +
-                       " children are linked from node " + std::to_string(chain.first));
-        return false;
+        if (length != childCount)
+            m_countProblems.emplace_back(
+                numbered("node", *chain.heading),
+                "child count " + std::to_string(childCount) + ", but " + std::to_string(length) +
+                    " children are linked from node " + std::to_string(chain.first));
     }
 
     bool follow(uint64_t from, uint64_t to, std::string_view link, std::vector<bool>& reached) {
@@ -167,6 +184,7 @@ private:
             m_sink.add(TitleCheck::ContentsLinks, numbered("node", from),
                        std::string(link) + " " + std::to_string(to) +
                            " was already reached: the tree has a loop");
+            m_chainBroken = true;
             return false;
         }
         reached[to] = true;
@@ -188,6 +206,8 @@ private:
     uint64_t m_nodeCount = 0;
     std::optional<uint32_t> m_topicCount;
     ProblemSink& m_sink;
+    bool m_chainBroken = false;                                       // a chain loops or turns back
+    std::vector<std::pair<std::string, std::string>> m_countProblems; // where, what
 };
 
 } // namespace

@@ -175,33 +175,48 @@ public:
 
     // Checks every stream before any name. A stream that inflates exactly to
     // its size may still be another record's: streams sharing bytes are
-    // found among those, after each stream's own defect was reported.
+    // found among those, after each stream's own defect was reported. Names
+    // sharing bytes are found before any name is read, since such a name
+    // reads as pieces of its neighbours.
     void run() {
         std::vector<AreaPiece> streams;
-        for (uint64_t n = 0; n < m_layout.topicCount; ++n)
+        std::vector<AreaPiece> names;
+        for (uint64_t n = 0; n < m_layout.topicCount; ++n) {
             if (std::optional<AreaPiece> stream = checkData(n))
                 streams.push_back(*stream);
+            if (std::optional<AreaPiece> name = placeName(n))
+                names.push_back(*name);
+        }
         reportOverlaps(std::move(streams), "record", "stream", m_sink);
+        std::vector<bool> nameAlone(m_layout.topicCount, false);
+        for (const AreaPiece& name : names)
+            nameAlone[name.owner] = true;
+        for (uint64_t owner : reportOverlaps(std::move(names), "record", "name", m_sink))
+            nameAlone[owner] = false;
         for (uint64_t n = 0; n < m_layout.topicCount; ++n)
-            checkName(n);
+            checkName(n, nameAlone[n]);
         if (m_allNamesRead)
             checkFirstLetters();
     }
 
 private:
-    void checkName(uint64_t n) {
+    void checkName(uint64_t n, bool alone) {
         const StoreRecordFields record = recordAt(m_file, n);
-        const std::string where = numbered("record", n);
-        std::optional<std::string_view> name = readName(record, where);
+        std::optional<std::string_view> name;
+        if (alone)
+            name = readName(record, numbered("record", n));
         if (name)
-            checkOrder(*name, n, where);
+            checkOrder(*name, n, numbered("record", n));
         else
             m_allNamesRead = false;
         m_previousName = name;
     }
 
-    std::optional<std::string_view> readName(const StoreRecordFields& record,
-                                             const std::string& where) {
+    // Record n's name as a piece of the name area; none, with its
+    // diagnostic, when it lies outside the area or in free space.
+    std::optional<AreaPiece> placeName(uint64_t n) {
+        const StoreRecordFields record = recordAt(m_file, n);
+        const std::string where = numbered("record", n);
         const uint64_t length = uint64_t(record.nameLength) + 1;
         if (!m_names.holds(record.nameOffset, length)) {
             m_sink.add(TitleCheck::AreaBounds, where,
@@ -212,6 +227,12 @@ private:
         }
         if (!m_names.checkPiece(record.nameOffset, length, where, "name"))
             return std::nullopt;
+        return AreaPiece{record.nameOffset, std::max<uint64_t>(length, 8), n};
+    }
+
+    // The text of a name that stands alone; none when it cannot be ordered.
+    std::optional<std::string_view> readName(const StoreRecordFields& record,
+                                             const std::string& where) {
         const auto* text =
             reinterpret_cast<const char*>(m_file.data() + m_layout.nameBase + record.nameOffset);
         std::string_view name(text, record.nameLength);
