@@ -107,16 +107,9 @@ public:
     }
 
     void run() {
-        std::vector<bool> standsAlone(m_layout.entryCount, false);
-        std::vector<AreaPiece> blocks;
-        for (uint64_t i = 0; i < m_layout.entryCount; ++i) {
-            if (std::optional<AreaPiece> block = placeBlock(i)) {
-                blocks.push_back(*block);
-                standsAlone[i] = true;
-            }
-        }
-        for (uint64_t owner : reportOverlaps(std::move(blocks), "entry", "block", m_sink))
-            standsAlone[owner] = false;
+        const std::vector<bool> standsAlone = placeApart(
+            m_layout.entryCount, [this](uint64_t i) { return placeBlock(i); }, "entry", "block",
+            m_sink);
         for (uint64_t i = 0; i < m_layout.entryCount; ++i) {
             if (standsAlone[i])
                 checkEntry(i);

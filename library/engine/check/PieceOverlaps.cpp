@@ -57,4 +57,20 @@ std::vector<uint64_t> reportOverlaps(std::vector<AreaPiece> pieces, std::string_
     return overlapping;
 }
 
+std::vector<bool> placeApart(uint64_t count, const PiecePlacer& place, std::string_view ownerKind,
+                             std::string_view pieceName, ProblemSink& sink, SharedBytes shared) {
+    std::vector<bool> alone(count, false);
+    std::vector<AreaPiece> pieces;
+    for (uint64_t owner = 0; owner < count; ++owner) {
+        if (std::optional<AreaPiece> piece = place(owner)) {
+            pieces.push_back(*piece);
+            alone[owner] = true;
+        }
+    }
+    if (shared == SharedBytes::Forbidden)
+        for (uint64_t owner : reportOverlaps(std::move(pieces), ownerKind, pieceName, sink))
+            alone[owner] = false;
+    return alone;
+}
+
 } // namespace engine

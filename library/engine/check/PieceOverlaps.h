@@ -11,6 +11,8 @@
 #include "library/engine/check/TitleProblem.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,5 +30,20 @@ struct AreaPiece {
 // owners of every piece in such a run, ascending.
 std::vector<uint64_t> reportOverlaps(std::vector<AreaPiece> pieces, std::string_view ownerKind,
                                      std::string_view pieceName, ProblemSink& sink);
+
+// The piece of one owner; none, with its diagnostic given, when it has no
+// place in the area.
+using PiecePlacer = std::function<std::optional<AreaPiece>(uint64_t owner)>;
+
+// Whether owners may share bytes: heaps forbid it; older files without a
+// heap may keep one text for several records.
+enum class SharedBytes { Forbidden, Allowed };
+
+// Places the pieces of owners 0 to count - 1 and, where sharing is
+// forbidden, reports those that overlap; answers, per owner, whether its
+// piece has a place of its own (the bytes of the others mean nothing).
+std::vector<bool> placeApart(uint64_t count, const PiecePlacer& place, std::string_view ownerKind,
+                             std::string_view pieceName, ProblemSink& sink,
+                             SharedBytes shared = SharedBytes::Forbidden);
 
 } // namespace engine

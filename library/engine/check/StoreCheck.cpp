@@ -179,20 +179,12 @@ public:
     // sharing bytes are found before any name is read, since such a name
     // reads as pieces of its neighbours.
     void run() {
-        std::vector<AreaPiece> streams;
-        std::vector<AreaPiece> names;
-        for (uint64_t n = 0; n < m_layout.topicCount; ++n) {
-            if (std::optional<AreaPiece> stream = checkData(n))
-                streams.push_back(*stream);
-            if (std::optional<AreaPiece> name = placeName(n))
-                names.push_back(*name);
-        }
-        reportOverlaps(std::move(streams), "record", "stream", m_sink);
-        std::vector<bool> nameAlone(m_layout.topicCount, false);
-        for (const AreaPiece& name : names)
-            nameAlone[name.owner] = true;
-        for (uint64_t owner : reportOverlaps(std::move(names), "record", "name", m_sink))
-            nameAlone[owner] = false;
+        placeApart(
+            m_layout.topicCount, [this](uint64_t n) { return checkData(n); }, "record", "stream",
+            m_sink);
+        const std::vector<bool> nameAlone = placeApart(
+            m_layout.topicCount, [this](uint64_t n) { return placeName(n); }, "record", "name",
+            m_sink);
         for (uint64_t n = 0; n < m_layout.topicCount; ++n)
             checkName(n, nameAlone[n]);
         if (m_allNamesRead)

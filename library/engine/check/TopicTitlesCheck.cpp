@@ -50,19 +50,11 @@ public:
     }
 
     void run() {
-        std::vector<bool> standsAlone(m_recordCount, false);
-        std::vector<AreaPiece> titles;
-        for (uint64_t i = 0; i < m_recordCount; ++i) {
-            if (std::optional<AreaPiece> title = placeTitle(i)) {
-                titles.push_back(*title);
-                standsAlone[i] = true;
-            }
-        }
         // Only the heap of version 2 forbids shared bytes; older files may
         // keep one text for titles that are the same.
-        if (m_area)
-            for (uint64_t owner : reportOverlaps(std::move(titles), "record", "title", m_sink))
-                standsAlone[owner] = false;
+        const std::vector<bool> standsAlone = placeApart(
+            m_recordCount, [this](uint64_t i) { return placeTitle(i); }, "record", "title", m_sink,
+            m_area ? SharedBytes::Forbidden : SharedBytes::Allowed);
         for (uint64_t i = 0; i < m_recordCount; ++i) {
             if (m_area && recordAt(i).position != uint16_t(i))
                 m_sink.add(TitleCheck::FixedParts, numbered("record", i),
