@@ -1,6 +1,7 @@
 // zento check as a user runs it: the sample title made by zento make is
 // sound (exit 0), and a copy whose store was cut short is not (exit 1, with
-// the store's diagnostic and the summary on standard output).
+// the store's diagnostic and the summary on standard output). zento make
+// refuses a source folder holding a link to a file outside it.
 
 #include "support/ProgramRunner.h"
 #include "support/TempDevice.h"
@@ -80,6 +81,24 @@ TEST(TitleCheckCommandTest, SoundSampleAndTruncatedCopy) {
                   "Tavrex.act: record table of " + std::to_string(topicCount) +
                       " used and 512 spare slots runs past the end of the file (5000 bytes)",
                   broken + ": unsound, 1 problem, 7 files checked"}));
+}
+
+TEST(TitleCheckCommandTest, MakeRefusesALinkOutOfTheSource) {
+    TempDevice device;
+    const std::filesystem::path source = device.host("Source");
+    std::filesystem::copy(std::string(ZENTO_SOURCE_DIR) + "/samples/Tavrex", source,
+                          std::filesystem::copy_options::recursive);
+    device.writeFile("Private/notes.txt", "not for the title");
+    const std::filesystem::path notes =
+        std::filesystem::canonical(device.host("Private/notes.txt"));
+    std::filesystem::create_symlink(notes, source / "0/notes.htm");
+
+    ZentoRun made = runZento(device, {"make", source.string(), "-o", device.host("T/Tavrex")});
+    EXPECT_EQ(made.exitCode, 1);
+    EXPECT_EQ(made.lines, std::vector<std::string>{"zento make: source link 0/notes.htm leads "
+                                                   "outside the source folder, to " +
+                                                   notes.string()});
+    EXPECT_FALSE(std::filesystem::exists(device.host("T/Tavrex")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "support/TempDevice.h"
 
+#include "library/engine/TopicStore.h"
 #include "library/engine/make/ManifestReader.h"
 #include "library/engine/make/SyntheticTitle.h"
 #include "library/engine/make/TitleBuilder.h"
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,6 +153,25 @@ TEST_F(MakeSourceProblemTest, BadSourceStopsWithItsCulprit) {
              }
          },
          "term \"Beta\" of index \"Main Index\" has too many pages for its 65535-byte block"},
+        {"term ending with a dot", [](Source& s) { s.indexes[0].terms[1].name = "Beta."; },
+         "term \"Beta.\" of index \"Main Index\" begins or ends with a space, tab, CR, LF or "
+         "'.', which reading or lookups trim"},
+        {"term beginning with a space", [](Source& s) { s.indexes[0].terms[1].name = " Beta"; },
+         "term \" Beta\" of index \"Main Index\" begins or ends with a space, tab, CR, LF or "
+         "'.', which reading or lookups trim"},
+        {"term holding a tab", [](Source& s) { s.indexes[0].terms[1].name = "Be\tta"; },
+         "term \"Be\\x09ta\" of index \"Main Index\" holds a control character"},
+        {"page title holding a control character", [&](Source& s) { pageA(s).title = "A\x01"; },
+         "the title of page \"0/a.htm\" holds a control character"},
+        {"contents label holding a line break", [](Source& s) { s.contents[0].label = "A\nB"; },
+         "contents label \"A\\x0aB\" holds a control character"},
+        {"tab name holding DEL", [](Source& s) { s.tabs[0].name = "Ad\x7fult"; },
+         "page tab \"Ad\\x7fult\" holds a control character"},
+        {"index name holding a zero byte",
+         [](Source& s) { s.indexes[0].name = std::string("Main\0", 5); },
+         "index name \"Main\\x00\" holds a control character"},
+        {"stored name holding DEL", [&](Source& s) { addFile(s, "0/del\x7f.htm"); },
+         "stored name \"0/del\\x7f.htm\" holds a control character, '\\' or ':'"},
         {"duplicate stored name", [&](Source& s) { addFile(s, "0/A.HTM"); },
          "stored name \"0/A.HTM\" is given twice (names are compared without regard to case)"},
         {"stored name the store cannot find", [&](Source& s) { addFile(s, "_notes.txt"); },
@@ -193,6 +214,63 @@ TEST_F(MakeSourceProblemTest, BadSourceStopsWithItsCulprit) {
         EXPECT_EQ(build(row.edit), row.message);
         expectNothingLeft();
     }
+}
+
+// Links in the source folder: one to a file inside the folder is stored
+// with that file's bytes, also when the folder itself is reached through a
+// link; one that leaves the folder, leads nowhere or leads to a folder is
+// refused by name, and so is anything that is neither file nor folder.
+TEST_F(MakeSourceProblemTest, SourceLinksStayInsideTheFolder) {
+    namespace fs = std::filesystem;
+    writeSource(validManifest());
+    const fs::path src = m_device.host("src");
+    fs::create_symlink("a.htm", src / "0/c.htm");
+    fs::create_symlink(src, m_device.host("linked"));
+    for (const char* folder : {"src", "linked"}) {
+        SCOPED_TRACE(folder);
+        std::string problem;
+        std::optional<engine::TitleSource> source =
+            engine::readTitleSource(m_device.host(folder), problem);
+        ASSERT_TRUE(source) << problem;
+        ASSERT_TRUE(engine::TitleBuilder::make(*source, m_device.host("out/Probe"), {}, problem))
+            << problem;
+        engine::TopicStore store;
+        ASSERT_TRUE(store.open(u"/out/Probe/Probe.act"));
+        EXPECT_EQ(store.text(uint32_t(store.find8("0/c.htm"))), "<html>a</html>");
+        store.close();
+        fs::remove_all(m_device.host("out"));
+    }
+
+    m_device.writeFile("outside/secret.txt", "not for the title");
+    const fs::path secret = fs::canonical(m_device.host("outside/secret.txt"));
+    struct Case {
+        const char* what;
+        const char* link;
+        fs::path target;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"link to a file outside", "0/secret.htm", secret,
+         "source link 0/secret.htm leads outside the source folder, to " + secret.string()},
+        {"relative link climbing out", "0/up.htm", "../../outside/secret.txt",
+         "source link 0/up.htm leads outside the source folder, to " + secret.string()},
+        {"link leading nowhere", "0/gone.htm", "missing.htm",
+         "source link 0/gone.htm leads nowhere (missing.htm: No such file or directory)"},
+        {"link to a folder inside", "more", "0",
+         "source link more leads to a folder; only links to files inside the source folder are "
+         "taken"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        fs::create_symlink(row.target, src / row.link);
+        EXPECT_EQ(build(), row.message);
+        expectNothingLeft();
+        fs::remove(src / row.link);
+    }
+
+    ASSERT_EQ(mkfifo((src / "0/pipe").c_str(), 0600), 0);
+    EXPECT_EQ(build(), "source file 0/pipe is neither a file nor a folder");
+    expectNothingLeft();
 }
 
 // An output folder that holds something other than this title is never

@@ -44,7 +44,8 @@ const std::vector<FixtureFile> kFiles = {
     {"0/alpha.htm", "<html><head><title>Alpha page</title></head><body>A</body></html>"},
     {"0/beta.htm", "<html><head><TITLE> Beta </TITLE></head><body>B</body></html>"},
     {"0/1beta.htm", "<html><head><title>Beta (child)</title></head></html>"},
-    {"0/2beta.htm", "<html><head><title>Beta (elderly)</title></head></html>"},
+    // A title broken over lines reads as one line, its blanks taken together.
+    {"0/2beta.htm", "<html><head><title>Beta\r\n\t (elderly)</title></head></html>"},
     {"0/Zeta.htm", "<html><body>M\xe9ni\xe8re</body></html>"},
     {"0/img/dot.gif", kGif},
     {"9lives.htm", ""},
@@ -285,7 +286,8 @@ TEST_F(MakeTitleTest, TopicTitlesComeFromManifestOrPageTitle) {
     const std::vector<std::pair<std::string, std::u16string>> expected = {
         {"0/alpha.htm", u"Alpha page"},   {"0/beta.htm", u"Beta"},
         {"0/Zeta.htm", u"Zeta über"},     {"0/img/dot.gif", u"Dot"},
-        {"0/1beta.htm", u"Beta (child)"}, {"about/about.htm", u"About"},
+        {"0/1beta.htm", u"Beta (child)"}, {"0/2beta.htm", u"Beta (elderly)"},
+        {"about/about.htm", u"About"},
     };
     for (const auto& [name, title] : expected)
         EXPECT_EQ(titles.titleOf(numberOf(name)), title) << name;

@@ -42,6 +42,12 @@ nlohmann::json miniManifest() {
         {"product", "Mini"},
         {"title", "Mini check title"},
         {"date", "2026-05-06"},
+        {"pages", json::array({
+                      {{"file", "0/alpha.htm"}, {"title", "Alpha"}},
+                      {{"file", "0/beta.htm"}, {"title", "Beta"}},
+                      {{"file", "0/gamma.htm"}, {"title", "Gamma"}},
+                      {{"file", "about/about.htm"}, {"title", "About"}},
+                  })},
         {"indexes",
          json::array({
              {{"name", "Main Index"},
@@ -80,6 +86,19 @@ size_t indexEntry(size_t i) {
 }
 size_t indexStringArea(const std::string& index) {
     return 176 + 12 * (getU16BE(index, 102) + getU16BE(index, 38));
+}
+size_t indexBlock(const std::string& index, size_t i) {
+    return indexStringArea(index) + getU32BE(index, indexEntry(i));
+}
+size_t titleRecord(size_t n) {
+    return 72 + 12 * n;
+}
+size_t titleText(const std::string& titles, size_t n) {
+    return 72 + 12 * (getU32BE(titles, 68) + getU16BE(titles, 38)) +
+           getU32BE(titles, titleRecord(n));
+}
+size_t storedName(const std::string& store, size_t n) {
+    return kStoreNameArea + getU32BE(store, storeRecord(n));
 }
 size_t storedStreamEnd(const std::string& store, size_t n) {
     return getU32BE(store, 4) + getU32BE(store, storeRecord(n) + 8) +
@@ -257,10 +276,97 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          return "Mini.act: record 3: name at offset " + std::to_string(head) +
                 " overlaps the free block at " + std::to_string(head) + " of the name area";
      }},
+    {"stream shared by two records", "act", TitleCheck::AreaBounds,
+     [](std::string& store) {
+         const uint32_t alpha = getU32BE(store, storeRecord(0) + 8);
+         putU32BE(store, storeRecord(2) + 8, alpha);
+         return "Mini.act: record 2: stream at offset " + std::to_string(alpha) + " (" +
+                std::to_string(getU32BE(store, storeRecord(2) + 12)) +
+                " bytes) overlaps the stream of record 0 at offset " + std::to_string(alpha) +
+                " (" + std::to_string(getU32BE(store, storeRecord(0) + 12)) + " bytes)";
+     }},
+    {"stored name moved into its neighbour's", "act", TitleCheck::AreaBounds,
+     [](std::string& store) {
+         const uint32_t beta = getU32BE(store, storeRecord(1)) ^ 4;
+         putU32BE(store, storeRecord(1), beta);
+         return "Mini.act: record 2: name at offset " +
+                std::to_string(getU32BE(store, storeRecord(2))) +
+                " (12 bytes) overlaps the name of record 1 at offset " + std::to_string(beta) +
+                " (11 bytes)";
+     }},
+    {"stored name with a '.' folder", "act", TitleCheck::NameTexts,
+     [](std::string& store) {
+         store.replace(storedName(store, 0), 11, "0/./pha.htm");
+         return std::string("Mini.act: record 0: name \"0/./pha.htm\" is not a path inside the "
+                            "title folder");
+     }},
+    {"stored name with a backslash", "act", TitleCheck::NameTexts,
+     [](std::string& store) {
+         store[storedName(store, 3) + 5] = '\\';
+         return std::string("Mini.act: record 3: name \"about\\x5cabout.htm\" is not a path "
+                            "inside the title folder");
+     }},
+    {"stored name with a control byte", "act", TitleCheck::NameTexts,
+     [](std::string& store) {
+         store[storedName(store, 3) + 8] = '\x01';
+         return std::string("Mini.act: record 3: name \"about/ab\\x01ut.htm\" is not a path "
+                            "inside the title folder");
+     }},
     {"index list naming a missing index", "idx", TitleCheck::FileReadable,
      [](std::string& list) {
          list[0] = 3;
          return std::string("Mini.idx: lists 3 index files, but Mini.i02 is missing");
+     }},
+    {"index list counting too few index files", "idx", TitleCheck::FileReadable,
+     [](std::string& list) {
+         list[0] = 1;
+         return std::string("Mini.idx: lists 1 index files, but Mini.i01 is also there");
+     }},
+    {"index block moved into its neighbour's", "i00", TitleCheck::AreaBounds,
+     [](std::string& index) {
+         putU32BE(index, indexEntry(0), getU32BE(index, indexEntry(0)) ^ 0x10);
+         return "Mini.i00: entry 0: block at offset " +
+                std::to_string(getU32BE(index, indexEntry(0))) +
+                " (10 bytes) overlaps the block of entry 1 at offset " +
+                std::to_string(getU32BE(index, indexEntry(1))) + " (16 bytes)";
+     }},
+    {"index name cut short by its length", "i00", TitleCheck::AreaBounds,
+     [](std::string& index) {
+         putU16BE(index, indexEntry(1) + 4, 6);
+         return std::string("Mini.i00: entry 1: name \"Aspiri\" lacks its zero");
+     }},
+    {"index name without its padding zero", "i00", TitleCheck::AreaBounds,
+     [](std::string& index) {
+         index[indexBlock(index, 0) + 5] = 'x';
+         return std::string(
+             "Mini.i00: entry 0: name \"Acid\" lacks the zero that pads it to an even length");
+     }},
+    {"index entry without references", "i00", TitleCheck::TopicNumbers,
+     [](std::string& index) {
+         putU16BE(index, indexEntry(1) + 6, 0);
+         return std::string("Mini.i00: entry 1: leads to no topic: its reference count is 0");
+     }},
+    {"index name holding a zero byte", "i00", TitleCheck::NameTexts,
+     [](std::string& index) {
+         index[indexBlock(index, 2) + 2] = '\0';
+         return std::string("Mini.i00: entry 2: name \"Ga\\x00ma\" holds a control byte");
+     }},
+    {"index name holding a tab", "i00", TitleCheck::NameTexts,
+     [](std::string& index) {
+         index[indexBlock(index, 2) + 2] = '\t';
+         return std::string("Mini.i00: entry 2: name \"Ga\\x09ma\" holds a control byte");
+     }},
+    {"index term ending with a dot", "i00", TitleCheck::NameTexts,
+     [](std::string& index) {
+         index[indexBlock(index, 2) + 4] = '.';
+         return std::string("Mini.i00: entry 2: name \"Gamm.\" begins or ends with a space, tab, "
+                            "CR, LF or '.', which reading or lookups trim");
+     }},
+    {"index term ending with a space", "i00", TitleCheck::NameTexts,
+     [](std::string& index) {
+         index[indexBlock(index, 2) + 4] = ' ';
+         return std::string("Mini.i00: entry 2: name \"Gamm \" begins or ends with a space, tab, "
+                            "CR, LF or '.', which reading or lookups trim");
      }},
     {"truncated index", "i00", TitleCheck::FixedParts,
      [](std::string& index) {
@@ -318,6 +424,63 @@ const std::vector<BrokenVariant> kBrokenVariants = {
          return std::string("Mini.toc: node 2: next sibling 1 was already reached: the tree has a "
                             "loop");
      }},
+    {"contents child count beyond the nodes that follow", "toc", TitleCheck::ContentsLinks,
+     [](std::string& contents) {
+         putU16BE(contents, contentsNode(0) + 12, 0x202);
+         return std::string("Mini.toc: node 0: child count 514 is more than the 3 nodes that "
+                            "follow it");
+     }},
+    {"contents child count above its children", "toc", TitleCheck::ContentsLinks,
+     [](std::string& contents) {
+         putU16BE(contents, contentsNode(0) + 12, 3);
+         return std::string("Mini.toc: node 0: child count 3, but 2 children are linked from "
+                            "node 1");
+     }},
+    {"contents child count below its children", "toc", TitleCheck::ContentsLinks,
+     [](std::string& contents) {
+         putU16BE(contents, contentsNode(0) + 12, 1);
+         return std::string("Mini.toc: node 0: child count 1, but 2 children are linked from "
+                            "node 1");
+     }},
+    {"contents heading that lost its child count", "toc", TitleCheck::ContentsLinks,
+     [](std::string& contents) {
+         putU16BE(contents, contentsNode(0) + 12, 0);
+         return std::string(
+             "Mini.toc: node 1: is not reached from node 0 (2 nodes are left out of the tree)");
+     }},
+    {"contents label cut short by its length", "toc", TitleCheck::AreaBounds,
+     [](std::string& contents) {
+         putU16BE(contents, contentsNode(1) + 4, 4);
+         return std::string("Mini.toc: node 1: label \"Alph\" lacks its zero");
+     }},
+    {"contents label inside the node table", "toc", TitleCheck::AreaBounds,
+     [](std::string& contents) {
+         putU32BE(contents, contentsNode(1), 100);
+         return std::string("Mini.toc: node 1: label at offset 100, length 5, lies inside the "
+                            "node table (168 bytes with the header)");
+     }},
+    {"contents page that turned into a heading", "toc", TitleCheck::ContentsLinks,
+     [](std::string& contents) {
+         // Its first child would be node 2, its next sibling already: the
+         // loop is the one diagnostic, not the child count it makes wrong.
+         putU16BE(contents, contentsNode(1) + 12, 2);
+         return std::string(
+             "Mini.toc: node 1: next sibling 2 was already reached: the tree has a loop");
+     }},
+    {"contents label holding a control byte", "toc", TitleCheck::NameTexts,
+     [](std::string& contents) {
+         contents[getU32BE(contents, contentsNode(1)) + 1] = '\x01';
+         return std::string("Mini.toc: node 1: label \"A\\x01pha\" holds a control byte");
+     }},
+    {"contents sibling pointing back to a node not reached", "toc", TitleCheck::ContentsLinks,
+     [](std::string& contents) {
+         // Node 0 "Pages" loses its children, and About's next sibling leads
+         // back to them: readers end a chain at a sibling before the node.
+         putU16BE(contents, contentsNode(0) + 12, 0);
+         putU16BE(contents, contentsNode(3) + 14, 1);
+         return std::string(
+             "Mini.toc: node 3: next sibling 1 lies before it, where readers end the chain");
+     }},
     {"contents topic past topic count", "toc", TitleCheck::TopicNumbers,
      [](std::string& contents) {
          putU16BE(contents, contentsNode(3) + 10, 4);
@@ -342,6 +505,24 @@ const std::vector<BrokenVariant> kBrokenVariants = {
                 std::to_string(getU16BE(titles, 72 + 12 * 2 + 4)) +
                 ", lies outside the string area (" +
                 std::to_string(titles.size() - 72 - 12 * (4 + 512)) + " bytes)";
+     }},
+    {"topic title moved into another's", "ttl", TitleCheck::AreaBounds,
+     [](std::string& titles) {
+         const uint32_t beta = getU32BE(titles, titleRecord(1));
+         putU32BE(titles, titleRecord(2), beta + 4);
+         return "Mini.ttl: record 2: title at offset " + std::to_string(beta + 4) +
+                " (8 bytes) overlaps the title of record 1 at offset " + std::to_string(beta) +
+                " (8 bytes)";
+     }},
+    {"topic title cut short by its length", "ttl", TitleCheck::AreaBounds,
+     [](std::string& titles) {
+         putU16BE(titles, titleRecord(1) + 4, 3);
+         return std::string("Mini.ttl: record 1: title \"Bet\" lacks its zero");
+     }},
+    {"topic title holding a control byte", "ttl", TitleCheck::NameTexts,
+     [](std::string& titles) {
+         titles[titleText(titles, 1) + 1] = '\x1b';
+         return std::string("Mini.ttl: record 1: title \"B\\x1bta\" holds a control byte");
      }},
     {"topic title position field", "ttl", TitleCheck::FixedParts,
      [](std::string& titles) {
@@ -380,6 +561,51 @@ TEST_F(TitleCheckTest, EachBrokenVariantGivesItsOneDiagnostic) {
         }
 
         m_device.writeFile(path, original);
+    }
+}
+
+// Index files of other versions than 2 keep their names at file offsets,
+// packed after the 8-byte entries with no heap around them: a block is its
+// name part and references, and must stand after the entry table.
+TEST(OlderIndexCheckTest, BlocksStayAfterTheEntryTableAndApart) {
+    fixtures::IndexSpec shape;
+    shape.version = 1;
+    shape.entries = {{"Acid", {0}}, {"Beta", {1, 2}}, {"Gamma", {3}}};
+    const std::string sound = fixtures::buildIndex(shape);
+    // The entry table ends at 176 + 3 x 8 = 200; the blocks are 10, 14 and
+    // 10 bytes long.
+    const size_t firstEntry = 176;
+    struct Case {
+        const char* defect;
+        std::function<void(std::string&)> patch;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"sound", [](std::string&) {}, {}},
+        {"name inside the entry table",
+         [&](std::string& index) { putU32BE(index, 184, 180); },
+         {"Old.i00: entry 1: name at offset 180, length 4, lies outside the string area (file "
+          "offsets 200 to 234)"}},
+        {"references growing over the next block",
+         [&](std::string& index) { putU16BE(index, firstEntry + 6, 2); },
+         {"Old.i00: entry 1: block at offset 210 (14 bytes) overlaps the block of entry 0 at "
+          "offset 200 (14 bytes)"}},
+        {"name length growing over the next block",
+         [&](std::string& index) { putU16BE(index, firstEntry + 8 + 4, 12); },
+         {"Old.i00: entry 2: block at offset 224 (10 bytes) overlaps the block of entry 1 at "
+          "offset 210 (22 bytes)"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.defect);
+        std::string index = sound;
+        row.patch(index);
+        std::vector<engine::TitleProblem> problems;
+        engine::ProblemSink sink("Old.i00", problems);
+        engine::checkIndexFile(std::as_bytes(std::span(index.data(), index.size())), 4, sink);
+        std::vector<std::string> lines;
+        for (const engine::TitleProblem& problem : problems)
+            lines.push_back(problem.line());
+        EXPECT_EQ(lines, row.lines);
     }
 }
 

@@ -11,17 +11,24 @@
 //   offsets are file offsets.
 //
 // An entry's block is its name, one or two zero bytes that make the name part
-// even, and refCount references of 4 bytes (2 reserved, 2 stored-file number).
-// Entries are sorted in the index's collation.
+// even, and refCount references of 4 bytes (2 reserved, 2 stored-file number);
+// in version 2 it is a heap piece of blockSize bytes (at least 8), elsewhere
+// exactly that long. Blocks never share bytes, and an entry leads to at least
+// one topic. Entries are sorted in the index's collation; a name that begins
+// or ends with what reading or lookups trim is never found by its own text.
 
 #include "library/engine/check/AreaCheck.h"
+#include "library/engine/check/PieceOverlaps.h"
+#include "library/engine/check/TextRules.h"
 #include "library/engine/check/TitleCheck.h"
 
 #include "library/engine/ByteReader.h"
 #include "library/engine/Collation.h"
 #include "library/engine/FirstLetterBucket.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace engine {
 
@@ -37,6 +44,7 @@ struct IndexLayout {
     uint64_t entryCount = 0;
     uint16_t flags = 0;
     uint64_t stringBase = 0; // where name offsets count from
+    uint64_t tableEnd = 0;   // the end of the entry table, spare slots included
 };
 
 std::optional<IndexLayout> readLayout(std::span<const std::byte> file, ProblemSink& sink) {
@@ -51,15 +59,15 @@ std::optional<IndexLayout> readLayout(std::span<const std::byte> file, ProblemSi
     layout.flags = loadU16BE(file.data() + 100);
     layout.entryCount = loadU16BE(file.data() + 102);
     uint64_t spareSlots = layout.editable ? loadU16BE(file.data() + 38) : 0;
-    uint64_t tableEnd = kEntryTableStart + layout.entrySize * (layout.entryCount + spareSlots);
-    if (tableEnd > file.size()) {
+    layout.tableEnd = kEntryTableStart + layout.entrySize * (layout.entryCount + spareSlots);
+    if (layout.tableEnd > file.size()) {
         sink.add(TitleCheck::FixedParts, "",
                  "entry table of " + std::to_string(layout.entryCount) + " entries and " +
                      std::to_string(spareSlots) + " spare slots runs past the end of the file (" +
                      std::to_string(file.size()) + " bytes)");
         return std::nullopt;
     }
-    layout.stringBase = layout.editable ? tableEnd : 0;
+    layout.stringBase = layout.editable ? layout.tableEnd : 0;
     return layout;
 }
 
@@ -68,6 +76,10 @@ struct EntryFields {
     uint16_t nameLength = 0;
     uint16_t refCount = 0;
     uint16_t blockSize = 0;
+
+    // The name, its zero and the zero that makes the part even.
+    uint64_t namePart() const { return nameLength + (nameLength % 2 == 0 ? 2 : 1); }
+    uint64_t blockLength() const { return namePart() + 4 * uint64_t(refCount); }
 };
 
 std::string_view trimmed(std::string_view name) {
@@ -82,6 +94,9 @@ std::string entryText(std::optional<uint64_t> number) {
     return number ? numbered("entry", *number) : "none";
 }
 
+// Checks the entries in three passes: each block's place in the string area,
+// then blocks overlapping each other, then the names and references of the
+// blocks that stand on their own (the bytes of the others mean nothing).
 class IndexCheck {
 public:
     IndexCheck(std::span<const std::byte> file, const IndexLayout& layout,
@@ -92,8 +107,15 @@ public:
     }
 
     void run() {
-        for (uint64_t i = 0; i < m_layout.entryCount; ++i)
-            checkEntry(i);
+        const std::vector<bool> standsAlone = placeApart(
+            m_layout.entryCount, [this](uint64_t i) { return placeBlock(i); }, "entry", "block",
+            m_sink);
+        for (uint64_t i = 0; i < m_layout.entryCount; ++i) {
+            if (standsAlone[i])
+                checkEntry(i);
+            else
+                nameUnreadable();
+        }
         if (m_allNamesRead)
             checkFirstLetters();
     }
@@ -107,34 +129,76 @@ private:
         return entry;
     }
 
+    // Names of version 2 lie in the heap after its first word; others at
+    // file offsets after the entry table.
+    bool nameInside(const EntryFields& entry) const {
+        if (m_area)
+            return m_area->holds(entry.nameOffset, entry.namePart());
+        return entry.nameOffset >= m_layout.tableEnd && entry.nameOffset <= m_file.size() &&
+               entry.namePart() <= m_file.size() - entry.nameOffset;
+    }
+
+    std::string areaText() const {
+        if (m_area)
+            return "the string area (" + std::to_string(m_file.size() - m_layout.stringBase) +
+                   " bytes)";
+        return "the string area (file offsets " + std::to_string(m_layout.tableEnd) + " to " +
+               std::to_string(m_file.size()) + ")";
+    }
+
+    // The block of entry i as a piece of the string area; none, with its
+    // diagnostic, when it does not lie wholly in the area's used bytes.
+    std::optional<AreaPiece> placeBlock(uint64_t i) {
+        const EntryFields entry = entryAt(i);
+        const std::string where = numbered("entry", i);
+        if (!nameInside(entry)) {
+            m_sink.add(TitleCheck::AreaBounds, where,
+                       "name at offset " + std::to_string(entry.nameOffset) + ", length " +
+                           std::to_string(entry.nameLength) + ", lies outside " + areaText());
+            return std::nullopt;
+        }
+        const uint64_t blockStart = m_layout.stringBase + entry.nameOffset;
+        if (entry.blockLength() > m_file.size() - blockStart) {
+            m_sink.add(TitleCheck::AreaBounds, where,
+                       std::to_string(entry.refCount) + " references run past the end of the file");
+            return std::nullopt;
+        }
+        if (!m_area)
+            return AreaPiece{entry.nameOffset, entry.blockLength(), i};
+        if (entry.blockSize < entry.blockLength()) {
+            m_sink.add(TitleCheck::AreaBounds, where,
+                       "block size " + std::to_string(entry.blockSize) +
+                           " is smaller than its name and references (" +
+                           std::to_string(entry.blockLength()) + " bytes)");
+            return std::nullopt;
+        }
+        if (!m_area->holds(entry.nameOffset, entry.blockSize)) {
+            m_sink.add(TitleCheck::AreaBounds, where,
+                       "block of " + std::to_string(entry.blockSize) + " bytes runs past " +
+                           areaText());
+            return std::nullopt;
+        }
+        // A heap piece takes at least 8 bytes, whatever its block size says.
+        const uint64_t pieceLength = std::max<uint64_t>(entry.blockSize, 8);
+        if (!m_area->checkPiece(entry.nameOffset, pieceLength, where, "block"))
+            return std::nullopt;
+        return AreaPiece{entry.nameOffset, pieceLength, i};
+    }
+
     void checkEntry(uint64_t i) {
         const EntryFields entry = entryAt(i);
         const std::string where = numbered("entry", i);
-        const uint64_t namePart = entry.nameLength + (entry.nameLength % 2 == 0 ? 2 : 1);
-        const uint64_t blockLength = namePart + 4 * uint64_t(entry.refCount);
-        const uint64_t areaSize = m_file.size() - m_layout.stringBase;
-        const bool nameInside =
-            m_area ? m_area->holds(entry.nameOffset, namePart)
-                   : entry.nameOffset <= areaSize && namePart <= areaSize - entry.nameOffset;
-        if (!nameInside) {
-            m_sink.add(TitleCheck::AreaBounds, where,
-                       "name at offset " + std::to_string(entry.nameOffset) + ", length " +
-                           std::to_string(entry.nameLength) + ", lies outside the string area (" +
-                           std::to_string(areaSize) + " bytes)");
-            return nameUnreadable();
-        }
         const uint64_t blockStart = m_layout.stringBase + entry.nameOffset;
-        std::string_view name(reinterpret_cast<const char*>(m_file.data() + blockStart),
-                              entry.nameLength);
-        if (blockLength > m_file.size() - blockStart) {
-            m_sink.add(TitleCheck::AreaBounds, where,
-                       std::to_string(entry.refCount) + " references run past the end of the file");
-            return checkOrder(trimmed(name), i, where);
-        }
-        if (m_area && !checkBlock(entry, blockLength, where))
+        const auto* text = reinterpret_cast<const char*>(m_file.data() + blockStart);
+        const std::string_view name(text, entry.nameLength);
+        if (!checkNameEnd(name, text + entry.nameLength, where))
             return nameUnreadable();
+        checkNameText(name, where);
         checkOrder(trimmed(name), i, where);
-        checkReferences(blockStart + namePart, entry.refCount, where);
+        if (entry.refCount == 0)
+            m_sink.add(TitleCheck::TopicNumbers, where,
+                       "leads to no topic: its reference count is 0");
+        checkReferences(blockStart + entry.namePart(), entry.refCount, where);
     }
 
     void nameUnreadable() {
@@ -142,16 +206,30 @@ private:
         m_previousName.reset();
     }
 
-    // Checks the block's size and place in the heap; false when it lies in
-    // free space (its bytes then mean nothing).
-    bool checkBlock(const EntryFields& entry, uint64_t blockLength, const std::string& where) {
-        if (entry.blockSize < blockLength)
+    // The zero after the name, and the second zero after a name of even
+    // length; false when one is missing (the length is then wrong).
+    bool checkNameEnd(std::string_view name, const char* end, const std::string& where) {
+        if (end[0] != '\0') {
+            m_sink.add(TitleCheck::AreaBounds, where, "name " + quoted(name) + " lacks its zero");
+            return false;
+        }
+        if (name.size() % 2 == 0 && end[1] != '\0') {
             m_sink.add(TitleCheck::AreaBounds, where,
-                       "block size " + std::to_string(entry.blockSize) +
-                           " is smaller than its name and references (" +
-                           std::to_string(blockLength) + " bytes)");
-        return m_area->checkPiece(entry.nameOffset,
-                                  std::max<uint64_t>(entry.blockSize, blockLength), where, "block");
+                       "name " + quoted(name) + " lacks the zero that pads it to an even length");
+            return false;
+        }
+        return true;
+    }
+
+    void checkNameText(std::string_view name, const std::string& where) {
+        if (firstControlByte(name))
+            m_sink.add(TitleCheck::NameTexts, where,
+                       "name " + quoted(name) + " holds a control byte");
+        else if (hasTrimmedEdge(name))
+            m_sink.add(TitleCheck::NameTexts, where,
+                       "name " + quoted(name) +
+                           " begins or ends with a space, tab, CR, LF or '.', which reading or "
+                           "lookups trim");
     }
 
     void checkReferences(uint64_t at, uint16_t refCount, const std::string& where) {

@@ -9,10 +9,14 @@
 //   208 + 20 x slots    up to dataBase    name area (a heap)
 //   dataBase            to the file end   content area (a heap of zlib streams)
 //
-// Used records are sorted by name in byte order; each stored file is exactly
-// one zlib stream that inflates to its size.
+// Used records are sorted by name in byte order, and each name is a path
+// inside the title folder (the reader writes no file out under any other);
+// each stored file is exactly one zlib stream of its own that inflates to
+// its size.
 
 #include "library/engine/check/AreaCheck.h"
+#include "library/engine/check/PieceOverlaps.h"
+#include "library/engine/check/TextRules.h"
 #include "library/engine/check/TitleCheck.h"
 
 #include "library/engine/ByteReader.h"
@@ -20,7 +24,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace engine {
 
@@ -130,30 +136,33 @@ InflationResult inflateStored(std::span<const std::byte> stored, uint64_t size) 
     return result;
 }
 
-void checkStream(std::span<const std::byte> stored, uint64_t size, const std::string& where,
+// Reports how a stream fails to inflate exactly to its size; true when it
+// does.
+bool checkStream(std::span<const std::byte> stored, uint64_t size, const std::string& where,
                  ProblemSink& sink) {
     InflationResult result = inflateStored(stored, size);
     const std::string sizeText = std::to_string(size);
     switch (result.outcome) {
     case Inflation::Exact:
-        return;
+        return true;
     case Inflation::NotAStream:
         sink.add(TitleCheck::StoredStreams, where, "stored bytes are not one complete zlib stream");
-        return;
+        return false;
     case Inflation::Short:
         sink.add(TitleCheck::StoredStreams, where,
                  "inflates to " + std::to_string(result.produced) + " bytes, its size says " +
                      sizeText);
-        return;
+        return false;
     case Inflation::Long:
         sink.add(TitleCheck::StoredStreams, where,
                  "inflates to more than its size of " + sizeText + " bytes");
-        return;
+        return false;
     case Inflation::TrailingBytes:
         sink.add(TitleCheck::StoredStreams, where,
                  std::to_string(result.leftOver) + " stored bytes follow the zlib stream");
-        return;
+        return false;
     }
+    return false;
 }
 
 class StoreCheck {
@@ -164,28 +173,42 @@ public:
                   sink),
           m_contents(file.subspan(layout.dataBase), "content area", sink) {}
 
+    // Checks every stream before any name. A stream that inflates exactly to
+    // its size may still be another record's: streams sharing bytes are
+    // found among those, after each stream's own defect was reported. Names
+    // sharing bytes are found before any name is read, since such a name
+    // reads as pieces of its neighbours.
     void run() {
+        placeApart(
+            m_layout.topicCount, [this](uint64_t n) { return checkData(n); }, "record", "stream",
+            m_sink);
+        const std::vector<bool> nameAlone = placeApart(
+            m_layout.topicCount, [this](uint64_t n) { return placeName(n); }, "record", "name",
+            m_sink);
         for (uint64_t n = 0; n < m_layout.topicCount; ++n)
-            checkRecord(n);
+            checkName(n, nameAlone[n]);
         if (m_allNamesRead)
             checkFirstLetters();
     }
 
 private:
-    void checkRecord(uint64_t n) {
+    void checkName(uint64_t n, bool alone) {
         const StoreRecordFields record = recordAt(m_file, n);
-        const std::string where = numbered("record", n);
-        std::optional<std::string_view> name = readName(record, where);
+        std::optional<std::string_view> name;
+        if (alone)
+            name = readName(record, numbered("record", n));
         if (name)
-            checkOrder(*name, n, where);
+            checkOrder(*name, n, numbered("record", n));
         else
             m_allNamesRead = false;
         m_previousName = name;
-        checkData(record, where);
     }
 
-    std::optional<std::string_view> readName(const StoreRecordFields& record,
-                                             const std::string& where) {
+    // Record n's name as a piece of the name area; none, with its
+    // diagnostic, when it lies outside the area or in free space.
+    std::optional<AreaPiece> placeName(uint64_t n) {
+        const StoreRecordFields record = recordAt(m_file, n);
+        const std::string where = numbered("record", n);
         const uint64_t length = uint64_t(record.nameLength) + 1;
         if (!m_names.holds(record.nameOffset, length)) {
             m_sink.add(TitleCheck::AreaBounds, where,
@@ -196,6 +219,12 @@ private:
         }
         if (!m_names.checkPiece(record.nameOffset, length, where, "name"))
             return std::nullopt;
+        return AreaPiece{record.nameOffset, std::max<uint64_t>(length, 8), n};
+    }
+
+    // The text of a name that stands alone; none when it cannot be ordered.
+    std::optional<std::string_view> readName(const StoreRecordFields& record,
+                                             const std::string& where) {
         const auto* text =
             reinterpret_cast<const char*>(m_file.data() + m_layout.nameBase + record.nameOffset);
         std::string_view name(text, record.nameLength);
@@ -208,6 +237,9 @@ private:
                        "name " + quoted(name) + " does not begin with an ASCII letter or digit");
             return std::nullopt;
         }
+        if (!staysInTitleFolder(name))
+            m_sink.add(TitleCheck::NameTexts, where,
+                       "name " + quoted(name) + " is not a path inside the title folder");
         return name;
     }
 
@@ -220,19 +252,26 @@ private:
             first = n;
     }
 
-    void checkData(const StoreRecordFields& record, const std::string& where) {
+    // Checks record n's stream; answers it as a piece of the content area
+    // when it inflates exactly to its size.
+    std::optional<AreaPiece> checkData(uint64_t n) {
+        const StoreRecordFields record = recordAt(m_file, n);
+        const std::string where = numbered("record", n);
         if (!m_contents.holds(record.dataOffset, record.storedSize)) {
             m_sink.add(TitleCheck::AreaBounds, where,
                        "stored bytes at offset " + std::to_string(record.dataOffset) + ", " +
                            std::to_string(record.storedSize) +
                            " bytes long, lie outside the content area (" +
                            std::to_string(m_file.size() - m_layout.dataBase) + " bytes)");
-            return;
+            return std::nullopt;
         }
+        // Free space over the stream: inflating it would only repeat the defect.
         if (!m_contents.checkPiece(record.dataOffset, record.storedSize, where, "stored bytes"))
-            return; // free space over the stream: inflating it would only repeat the defect
-        checkStream(m_file.subspan(m_layout.dataBase + record.dataOffset, record.storedSize),
-                    record.size, where, m_sink);
+            return std::nullopt;
+        if (!checkStream(m_file.subspan(m_layout.dataBase + record.dataOffset, record.storedSize),
+                         record.size, where, m_sink))
+            return std::nullopt;
+        return AreaPiece{record.dataOffset, std::max<uint64_t>(record.storedSize, 8), n};
     }
 
     void checkFirstLetters() {

@@ -73,8 +73,9 @@ private:
     }
 
     // The list file names its index files by number; each one it lists must
-    // be there. The walk stops at the first missing one, so a count read from
-    // the file never drives more than the files that exist.
+    // be there, and the one after them must not (readers would never open
+    // it). The walk stops at the first missing one, so a count read from the
+    // file never drives more than the files that exist.
     void checkIndexList(std::optional<uint32_t> topicCount) {
         std::optional<uint32_t> indexCount;
         readOptional(u".idx", [&](auto bytes, ProblemSink& sink) {
@@ -99,6 +100,14 @@ private:
                 checkIndexFile(bytes, topicCount, sink);
             });
         }
+        if (!indexCount)
+            return;
+        const std::u16string unlisted = indexFilePath(listPath, int(*indexCount));
+        if (platform::fileExists(toDevicePath(unlisted)))
+            ProblemSink(nameOf(listPath), m_report.problems)
+                .add(TitleCheck::FileReadable, "",
+                     "lists " + std::to_string(*indexCount) + " index files, but " +
+                         nameOf(unlisted) + " is also there");
     }
 
     std::u16string m_actPath;

@@ -13,16 +13,22 @@
 namespace engine {
 
 enum class TitleCheck {
-    FileReadable,  // the file exists and can be read (the .act, listed index files)
+    FileReadable,  // the file exists and can be read (the .act, the index files the
+                   // list counts, and no more of them than it counts)
     FixedParts,    // the header and the record, entry or node table fit in the file
-    AreaBounds,    // names, labels, titles and stored bytes lie inside their area
+    AreaBounds,    // names, labels, titles and stored bytes lie inside their area,
+                   // each apart from the others and ended by its zero bytes
     StoredStreams, // each stored file is one zlib stream inflating to exactly its size
     RecordOrder,   // records and index entries stand in their sorted order
     FirstLetters,  // first-letter tables name the first record of each bucket
-    TopicNumbers,  // index references, contents nodes and topic titles fit the store
-    ContentsLinks, // contents children and siblings stay in the node table, no loop
+    TopicNumbers,  // index references, contents nodes and topic titles fit the store,
+                   // and every index entry leads to a topic
+    ContentsLinks, // contents children and siblings stay in the node table, no loop,
+                   // child counts match the children, every node in the tree
     FreeChains,    // free blocks of every heap are inside it, ascending, unused
     TabTail,       // the page tabs' user tail holds an order of the tabs
+    NameTexts,     // texts hold no control bytes, index terms are found by their
+                   // own text, stored names stay inside the title folder
 };
 
 struct TitleProblem {

@@ -1,6 +1,7 @@
-// Manifest reader: walks the source folder for stored files, then reads
-// title.json field by field, each field checked for its type, with messages
-// that say where in the manifest a bad value stands.
+// Manifest reader: walks the source folder for stored files (following
+// links only to files inside the folder), then reads title.json field by
+// field, each field checked for its type, with messages that say where in
+// the manifest a bad value stands.
 
 #include "library/engine/make/ManifestReader.h"
 
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
@@ -23,8 +25,13 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// The text between <title> and </title> of an HTML page, spaces trimmed;
-// empty when there is none.
+bool isHtmlBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+// The text between <title> and </title> of an HTML page as a browser shows
+// it: each run of blanks (line breaks too) is one space, none at either end.
+// Empty when there is none.
 std::string htmlTitle(const fs::path& page) {
     std::ifstream in(page, std::ios::binary);
     std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -36,12 +43,19 @@ std::string htmlTitle(const fs::path& page) {
     size_t close = open == std::string::npos ? open : lower.find("</title>", open);
     if (close == std::string::npos)
         return {};
-    std::string title = html.substr(open + 7, close - open - 7);
-    const char* blanks = " \t\r\n";
-    size_t first = title.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return title.substr(first, title.find_last_not_of(blanks) - first + 1);
+    std::string title;
+    bool blankBefore = false;
+    for (char c : std::string_view(html).substr(open + 7, close - open - 7)) {
+        if (isHtmlBlank(c)) {
+            blankBefore = !title.empty();
+            continue;
+        }
+        if (blankBefore)
+            title += ' ';
+        blankBefore = false;
+        title += c;
+    }
+    return title;
 }
 
 bool isHtmlPage(const std::string& name) {
@@ -89,6 +103,8 @@ private:
                std::vector<std::string>& into);
 
     bool walkFolder();
+    std::optional<fs::path> bytesOf(const fs::directory_entry& entry, const std::string& relative);
+    std::optional<fs::path> linkedFile(const fs::path& link, const std::string& relative);
     bool pages(const Json& manifest);
     bool page(const Json& entry, const std::string& where);
     bool indexes(const Json& manifest);
@@ -99,6 +115,7 @@ private:
     void titlesFromPages();
 
     fs::path m_folder;
+    fs::path m_realFolder; // the folder with every link on its way resolved
     std::string& m_problem;
     TitleSource m_source;
     std::unordered_map<std::string, size_t> m_fileByName;
@@ -185,14 +202,69 @@ bool ManifestReading::date(const Json& manifest, uint32_t& into) {
     return true;
 }
 
+// A link is followed only to a file inside the source folder: its bytes are
+// stored, and they must come from the source, never from elsewhere on the
+// machine. Answers where the file really is.
+std::optional<fs::path> ManifestReading::linkedFile(const fs::path& link,
+                                                    const std::string& relative) {
+    std::error_code error;
+    fs::path target = fs::canonical(link, error);
+    if (error) {
+        std::error_code unread;
+        m_problem = "source link " + relative + " leads nowhere (" +
+                    fs::read_symlink(link, unread).string() + ": " + error.message() + ")";
+        return std::nullopt;
+    }
+    fs::path inside = target.lexically_relative(m_realFolder);
+    if (inside.empty() || *inside.begin() == "..") {
+        m_problem =
+            "source link " + relative + " leads outside the source folder, to " + target.string();
+        return std::nullopt;
+    }
+    fs::file_status status = fs::status(target, error);
+    if (fs::is_directory(status)) {
+        m_problem = "source link " + relative +
+                    " leads to a folder; only links to files inside the source folder are taken";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        m_problem = "source link " + relative + " leads to neither a file nor a folder";
+        return std::nullopt;
+    }
+    return target;
+}
+
+// Where the bytes of a folder entry are read; an empty path for a folder
+// (the walk goes into it), none with the problem for anything that is
+// neither file, folder nor a link to a file in the source.
+std::optional<fs::path> ManifestReading::bytesOf(const fs::directory_entry& entry,
+                                                 const std::string& relative) {
+    std::error_code error;
+    fs::file_status own = entry.symlink_status(error);
+    if (fs::is_directory(own))
+        return fs::path();
+    if (fs::is_regular_file(own))
+        return entry.path();
+    if (fs::is_symlink(own))
+        return linkedFile(entry.path(), relative);
+    m_problem = error ? "cannot read source file " + relative + ": " + error.message()
+                      : "source file " + relative + " is neither a file nor a folder";
+    return std::nullopt;
+}
+
 bool ManifestReading::walkFolder() {
     std::error_code error;
+    m_realFolder = fs::canonical(m_folder, error);
+    // Links to folders are not walked into: the walk never leaves the folder.
     for (fs::recursive_directory_iterator it(m_folder, error), end; !error && it != end;
          it.increment(error)) {
-        if (!it->is_regular_file(error))
-            continue;
         std::string relative = it->path().lexically_relative(m_folder).generic_string();
         if (relative == kManifestName)
+            continue;
+        std::optional<fs::path> hostPath = bytesOf(*it, relative);
+        if (!hostPath)
+            return false;
+        if (hostPath->empty())
             continue;
         std::u16string wide = platform::fromUtf8(relative);
         std::string name = platform::toCodePage1252(wide);
@@ -202,7 +274,7 @@ bool ManifestReading::walkFolder() {
             return false;
         }
         m_fileByName.emplace(name, m_source.files.size());
-        m_source.files.push_back({name, std::nullopt, it->path(), 0, {}, {}});
+        m_source.files.push_back({name, std::nullopt, *hostPath, 0, {}, {}});
     }
     if (error) {
         m_problem = "cannot read the source folder " + m_folder.string() + ": " + error.message();

@@ -1,5 +1,6 @@
 // Reads a title's source folder: every file in it (but the manifest) is a
-// stored file named by its path inside the folder, and the manifest
+// stored file named by its path inside the folder (a link counts as the file
+// it leads to, which must be inside the folder too), and the manifest
 // "title.json" names the product and title and gives page titles and flags,
 // see-also lists, indexes, the contents tree and the page tabs.
 //

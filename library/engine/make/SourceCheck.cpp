@@ -4,6 +4,7 @@
 #include "library/engine/make/SourceCheck.h"
 
 #include "library/engine/FirstLetterBucket.h"
+#include "library/engine/check/TextRules.h"
 #include "library/engine/make/IndexWriter.h"
 #include "library/engine/make/PageTabsWriter.h"
 #include "platform/CodePage.h"
@@ -37,15 +38,34 @@ Problem checkAddressable(uint64_t bytes, const std::string& what) {
     return std::nullopt;
 }
 
+// 8-bit text in double quotes for a message, control bytes as \xNN.
 std::string inQuotes(std::string_view text8) {
-    return '"' + platform::toUtf8(platform::fromCodePage1252(text8)) + '"';
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (char c : text8) {
+        if (!isControlByte(c)) {
+            shown += c;
+            continue;
+        }
+        auto byte = static_cast<unsigned char>(c);
+        shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+    }
+    return '"' + platform::toUtf8(platform::fromCodePage1252(shown)) + '"';
+}
+
+// A text that a title file keeps, named by what; control bytes would end
+// or garble it when it is read back.
+Problem checkText(std::string_view what, std::string_view text) {
+    if (firstControlByte(text))
+        return std::string(what) + ' ' + inQuotes(text) + " holds a control character";
+    return std::nullopt;
 }
 
 Problem checkFieldText(std::string_view what, std::string_view text) {
     if (text.size() > kMaxFieldText)
         return std::string(what) + ' ' + inQuotes(text) + " is longer than " +
                std::to_string(kMaxFieldText) + " bytes";
-    return std::nullopt;
+    return checkText(what, text);
 }
 
 Problem checkBaseName(const std::string& baseName) {
@@ -77,8 +97,8 @@ Problem checkStoredName(const std::string& name) {
         return "stored name " + inQuotes(name.substr(0, 40)) + "... is longer than 65535 bytes";
     if (!storeBucketOfName(name))
         return "stored name " + inQuotes(name) + " does not begin with a digit or an ASCII letter";
-    for (unsigned char c : name)
-        if (c < ' ' || c == '\\' || c == ':')
+    for (char c : name)
+        if (isControlByte(c) || c == '\\' || c == ':')
             return "stored name " + inQuotes(name) + " holds a control character, '\\' or ':'";
     if (hasBadComponent(name))
         return "stored name " + inQuotes(name) + " has an empty, '.' or '..' folder";
@@ -119,6 +139,8 @@ Problem checkFiles(const TitleSource& source, std::unordered_set<std::string>& s
     for (const SourceFile& file : source.files) {
         if (file.title.size() > kMax16)
             return "the title of page " + inQuotes(file.name) + " is longer than 65535 bytes";
+        if (firstControlByte(file.title))
+            return "the title of page " + inQuotes(file.name) + " holds a control character";
         if (file.seeAlso.size() > kMax16)
             return "page " + inQuotes(file.name) + " has more than 65535 see-also pages";
         for (const std::string& page : file.seeAlso)
@@ -152,6 +174,13 @@ Problem checkTerm(const SourceIndex& index, const SourceTerm& term,
         return "index " + inQuotes(index.name) + " has an empty term";
     if (term.name.size() > kMax16)
         return where + " is longer than 65535 bytes";
+    if (firstControlByte(term.name))
+        return where + " holds a control character";
+    // Reading trims blanks from an entry's name and a lookup trims them and
+    // '.' from the typed text, so such a term would never be found by its text.
+    if (hasTrimmedEdge(term.name))
+        return where + " begins or ends with a space, tab, CR, LF or '.', which reading or "
+                       "lookups trim";
     if (term.pages.empty())
         return where + " leads to no page";
     std::set<std::string_view> seen;
@@ -209,6 +238,8 @@ Problem checkContents(const std::vector<SourceContentsNode>& nodes,
         if (node.label.size() > kMax16)
             return "contents label " + inQuotes(node.label.substr(0, 40)) +
                    "... is longer than 65535 bytes";
+        if (Problem problem = checkText("contents label", node.label))
+            return problem;
         if (!node.page.empty() && !stored.contains(node.page))
             return "contents node " + inQuotes(node.label) + " names page " + inQuotes(node.page) +
                    ", which is not in the source";
@@ -225,6 +256,8 @@ Problem checkTabs(const std::vector<SourceTab>& tabs) {
     for (const SourceTab& tab : tabs) {
         if (tab.name.empty())
             return std::string("a page tab has an empty name");
+        if (Problem problem = checkText("page tab", tab.name))
+            return problem;
         if (tab.display.size() >= kMax16)
             return "the display name of tab " + inQuotes(tab.name) + " is too long";
         written.push_back({tab.name, tab.display});

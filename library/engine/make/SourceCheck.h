@@ -1,7 +1,9 @@
 // The checks a title source must pass before any file is written: every
 // name a title file gives a 16-bit length or number fits it, every page
-// named by an index, the contents or a see-also list is stored, and no name
-// is given twice. Each failure is one message naming the culprit.
+// named by an index, the contents or a see-also list is stored, no name is
+// given twice, and every text reads back as it was written (no control
+// characters, no index term that reading or lookups would trim). Each
+// failure is one message naming the culprit.
 #pragma once
 
 #include "library/engine/make/TitleSource.h"
