@@ -1,17 +1,23 @@
-// Message boxes, answered by the installed presenter, else by the next word
-// of ZENTO_ANSWERS that fits the box's buttons, else by the default button.
+// Message boxes, answered by the installed presenter; else shown on the
+// screen and answered there, when a screen serves the device or
+// ZENTO_ANSWERS is "wait"; else by the next word of ZENTO_ANSWERS that fits
+// the box's buttons, else by the default button.
 //
-//   buttons (type & 0xF)   answers           default (MB_DEFBUTTONn)
-//   MB_OK                  ok                ok
-//   MB_OKCANCEL            ok, cancel        the nth; the first when n is past the end
+//   buttons (type & 0xF)   answers                 default (MB_DEFBUTTONn)
+//   MB_OK                  ok                      ok
+//   MB_OKCANCEL            ok, cancel              the nth; the first when n is past the end
+//   MB_ABORTRETRYIGNORE    abort, retry, ignore
 //   MB_YESNO               yes, no
 //   MB_YESNOCANCEL         yes, no, cancel
+//   MB_RETRYCANCEL         retry, cancel
 //
 // Any other button set is answered as MB_OK. Each box takes one queued word,
 // fitting or not, so the answers of later boxes stay in their places.
 
 #include "platform/MessageBox.h"
 
+#include "platform/MessageBoxWindow.h"
+#include "platform/ScreenPresence.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 
@@ -25,33 +31,41 @@ namespace platform {
 
 namespace {
 
-struct Answer {
-    std::string_view word;
-    int id;
-};
+using Answer = BoxButton;
 
-constexpr Answer kOk{"ok", IDOK}, kCancel{"cancel", IDCANCEL}, kYes{"yes", IDYES}, kNo{"no", IDNO};
+constexpr Answer kOk{"ok", IDOK}, kCancel{"cancel", IDCANCEL}, kYes{"yes", IDYES}, kNo{"no", IDNO},
+    kAbort{"abort", IDABORT}, kRetry{"retry", IDRETRY}, kIgnore{"ignore", IDIGNORE};
 constexpr Answer kOkButtons[] = {kOk};
 constexpr Answer kOkCancelButtons[] = {kOk, kCancel};
+constexpr Answer kAbortRetryIgnoreButtons[] = {kAbort, kRetry, kIgnore};
 constexpr Answer kYesNoButtons[] = {kYes, kNo};
 constexpr Answer kYesNoCancelButtons[] = {kYes, kNo, kCancel};
+constexpr Answer kRetryCancelButtons[] = {kRetry, kCancel};
 
 std::span<const Answer> buttonsOf(uint32_t type) {
-    switch (type & 0xF) {
+    switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
         return kOkCancelButtons;
+    case MB_ABORTRETRYIGNORE:
+        return kAbortRetryIgnoreButtons;
     case MB_YESNO:
         return kYesNoButtons;
     case MB_YESNOCANCEL:
         return kYesNoCancelButtons;
+    case MB_RETRYCANCEL:
+        return kRetryCancelButtons;
     default:
         return kOkButtons;
     }
 }
 
-const Answer& defaultButton(std::span<const Answer> buttons, uint32_t type) {
+size_t defaultPosition(std::span<const Answer> buttons, uint32_t type) {
     size_t position = (type >> 8) & 0xF;
-    return position < buttons.size() ? buttons[position] : buttons.front();
+    return position < buttons.size() ? position : 0;
+}
+
+const Answer& defaultButton(std::span<const Answer> buttons, uint32_t type) {
+    return buttons[defaultPosition(buttons, type)];
 }
 
 std::string trimmedLowerCase(std::string_view word) {
@@ -72,6 +86,8 @@ public:
         std::lock_guard lock(m_mutex);
         if (!m_loaded)
             load();
+        if (m_waitsForScreen)
+            return std::nullopt;
         if (m_words.empty())
             return std::nullopt;
         std::string word = std::move(m_words.front());
@@ -89,6 +105,14 @@ public:
         return m_presenter;
     }
 
+    // ZENTO_ANSWERS is "wait": every box waits for the screen's answer.
+    bool waitsForScreen() {
+        std::lock_guard lock(m_mutex);
+        if (!m_loaded)
+            load();
+        return m_waitsForScreen;
+    }
+
 private:
     void load() {
         m_loaded = true;
@@ -96,6 +120,10 @@ private:
         if (!list || !*list)
             return;
         std::string_view rest(list);
+        if (trimmedLowerCase(rest) == "wait") {
+            m_waitsForScreen = true;
+            return;
+        }
         for (;;) {
             size_t comma = rest.find(',');
             m_words.push_back(trimmedLowerCase(rest.substr(0, comma)));
@@ -107,6 +135,7 @@ private:
 
     std::mutex m_mutex;
     bool m_loaded = false;
+    bool m_waitsForScreen = false;
     std::deque<std::string> m_words;
     MessageBoxPresenter m_presenter;
 };
@@ -126,7 +155,7 @@ const Answer& chooseAnswer(uint32_t type) {
 }
 
 std::string wordOf(int id) {
-    for (const Answer& answer : {kOk, kCancel, kYes, kNo})
+    for (const Answer& answer : {kOk, kCancel, kYes, kNo, kAbort, kRetry, kIgnore})
         if (answer.id == id)
             return std::string(answer.word);
     return std::to_string(id);
@@ -137,8 +166,14 @@ std::string wordOf(int id) {
 int messageBox(WindowHandle owner, std::u16string_view text, std::u16string_view caption,
                uint32_t type) {
     int id;
+    auto buttons = buttonsOf(type);
+    std::optional<int> shown;
     if (auto presenter = answers().presenter())
         id = presenter(owner, text, caption, type);
+    else if ((answers().waitsForScreen() || servingScreen()) &&
+             (shown = showMessageBoxWindow(owner, text, caption, buttons,
+                                           defaultPosition(buttons, type))))
+        id = *shown;
     else
         id = chooseAnswer(type).id;
     trace::messageBox(caption, text, wordOf(id));

@@ -6,8 +6,10 @@
 //      dispatched or answered at once (they never reach the caller);
 //   2. the oldest posted message (WM_QUIT ends the loop: getMessage answers
 //      false with the exit code in wParam);
-//   3. the WM_TIMER of the earliest due timer, only when nothing is posted;
-//   4. otherwise it sleeps until something arrives or a timer falls due.
+//   3. WM_PAINT for a window of the thread marked to be painted, only when
+//      nothing is posted;
+//   4. the WM_TIMER of the earliest due timer, likewise;
+//   5. otherwise it sleeps until something arrives or a timer falls due.
 
 #include "platform/MessagePump.h"
 #include "platform/Messages.h"
@@ -21,6 +23,8 @@ std::optional<Message> takeReadyMessage(MessageQueue& queue) {
     serviceIncoming(queue);
     if (auto posted = queue.takePosted())
         return posted;
+    if (WindowHandle window = WindowRegistry::the().windowNeedingPaint(queue))
+        return Message{window, WM_PAINT, 0, 0};
     return queue.takeDueTimer();
 }
 

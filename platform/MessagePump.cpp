@@ -2,6 +2,7 @@
 
 #include "platform/MessagePump.h"
 
+#include "platform/ChangeNotice.h"
 #include "platform/Messages.h"
 #include "platform/StationServer.h"
 #include "platform/Trace.h"
@@ -53,8 +54,14 @@ void serviceIncoming(MessageQueue& queue) {
     while (station::serveArrivedRequest(queue));
 }
 
+void paintWindow(WindowHandle window) {
+    callProcedure(window, WM_PAINT, 0, 0);
+    WindowRegistry::the().change(window, [](WindowRecord& record) { record.needsPaint = false; });
+}
+
 void waitForActivity(MessageQueue& queue, std::optional<TimerQueue::Clock::time_point> deadline,
                      int extraDescriptor) {
+    flushChangeNotice();
     std::vector<pollfd> watched{{queue.wakeDescriptor(), POLLIN, 0}};
     for (const ListeningWindow& listening : WindowRegistry::the().listenersOf(queue))
         watched.push_back({listening.socket, POLLIN, 0});

@@ -6,7 +6,8 @@
 //      sockets of the thread's top-level windows (StationServer.h): a Send
 //      is answered at once, a Post is queued, Show and SetText are done and
 //      answered;
-//   3. sleeping in poll() on the queue's eventfd, those sockets, the
+//   3. telling the screen of changes (ChangeNotice.h), then sleeping in
+//      poll() on the queue's eventfd, those sockets, the
 //      connections still arriving and one more descriptor (the answer a
 //      sender waits for) until something arrives or a deadline passes.
 //
@@ -27,6 +28,10 @@ int64_t callProcedure(WindowHandle, uint32_t message, int64_t wParam, int64_t lP
 
 // Steps 1 and 2 until nothing is left to serve.
 void serviceIncoming(MessageQueue&);
+
+// Sends WM_PAINT to the window; it is painted afterwards whether or not its
+// procedure painted (a procedure that draws nothing keeps nothing drawn).
+void paintWindow(WindowHandle);
 
 // Step 3; extraDescriptor -1 when there is none.
 void waitForActivity(MessageQueue&, std::optional<TimerQueue::Clock::time_point> deadline,

@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-enum : uint32_t { VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12 };
-
 // When its thread ends the queue is closed, so senders waiting on it get 0,
 // and the thread's windows are forgotten.
 struct ThreadQueue {
@@ -177,6 +175,26 @@ void MessageQueue::close() {
     }
     for (auto& sent : unanswered)
         sent->answer(0);
+}
+
+WindowHandle MessageQueue::focus() {
+    std::lock_guard lock(m_mutex);
+    return m_focus;
+}
+
+void MessageQueue::setFocus(WindowHandle window) {
+    std::lock_guard lock(m_mutex);
+    m_focus = window;
+}
+
+WindowHandle MessageQueue::capture() {
+    std::lock_guard lock(m_mutex);
+    return m_capture;
+}
+
+void MessageQueue::setCapture(WindowHandle window) {
+    std::lock_guard lock(m_mutex);
+    m_capture = window;
 }
 
 } // namespace platform

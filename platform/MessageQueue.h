@@ -5,7 +5,8 @@
 //   - sent messages from other threads, each waiting for its answer;
 //   - posted messages, first in first out (WM_QUIT among them);
 //   - the thread's timers;
-//   - the state of the modifier keys as the loop has taken key messages.
+//   - the state of the modifier keys as the loop has taken key messages;
+//   - the window with the keyboard focus and the one capturing the pen.
 // Adding anything writes the eventfd, so a loop asleep in poll() wakes.
 // A queue whose thread has ended is closed: sent messages are answered 0,
 // nothing more is accepted, and the thread's windows are forgotten.
@@ -47,6 +48,12 @@ public:
 
     uint32_t modifiers();
 
+    // The thread's keyboard focus and pen capture (0 for none).
+    WindowHandle focus();
+    void setFocus(WindowHandle);
+    WindowHandle capture();
+    void setCapture(WindowHandle);
+
     int wakeDescriptor() const { return m_wake.get(); }
     void wake();
     void clearWake();
@@ -60,6 +67,8 @@ private:
     std::deque<Message> m_posted;
     TimerQueue m_timers;
     uint32_t m_modifiers = 0;
+    WindowHandle m_focus = 0;
+    WindowHandle m_capture = 0;
     bool m_closed = false;
     UniqueFd m_wake;
 };

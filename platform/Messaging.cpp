@@ -11,6 +11,7 @@
 //                 for another process's window); safe from any thread.
 //   dispatchMessage  calls the procedure of a message the loop took.
 
+#include "platform/Dialog.h"
 #include "platform/MessagePump.h"
 #include "platform/StationConnection.h"
 #include "platform/WindowRegistry.h"
@@ -50,7 +51,8 @@ std::optional<int64_t> send(WindowHandle window, uint32_t message, int64_t wPara
         return std::nullopt;
     if (!WindowRegistry::belongsToThisProcess(window)) {
         station::Request request{station::RequestKind::Send, {window, message, wParam, lParam}, {}};
-        return station::ask(request, deadline);
+        auto answer = station::ask(request, deadline);
+        return answer ? std::optional<int64_t>(answer->result) : std::nullopt;
     }
     auto owner = WindowRegistry::the().queueOf(window);
     if (!owner)
@@ -84,6 +86,12 @@ bool postMessage(WindowHandle window, uint32_t message, int64_t wParam, int64_t 
 int64_t dispatchMessage(const Message& message) {
     WindowHandle window = WindowRegistry::canonical(message.window);
     if (!window || !WindowRegistry::belongsToThisProcess(window))
+        return 0;
+    if (message.id == WM_PAINT) {
+        paintWindow(window);
+        return 0;
+    }
+    if (isDialogMessage(message))
         return 0;
     return callProcedure(window, message.id, message.wParam, message.lParam);
 }

@@ -19,11 +19,11 @@ Clock::time_point handOverDeadline(Deadline deadline) {
     return deadline ? std::min(*deadline, limit) : limit;
 }
 
-std::optional<UniqueFd> deliver(const Request& request, Deadline deadline) {
+std::optional<UniqueFd> deliver(const Request& request, Deadline deadline, WindowHandle topLevel) {
     auto station = WindowStation::current();
-    Connection connection = connectTo(station.socketPath(request.message.window));
+    Connection connection = connectTo(station.socketPath(topLevel));
     if (connection.outcome == ConnectOutcome::NobodyListening)
-        station.remove(request.message.window);
+        station.remove(topLevel);
     if (connection.outcome != ConnectOutcome::Connected)
         return std::nullopt;
     if (!writeAll(connection.socket.get(), encodeRequest(request), handOverDeadline(deadline)))
@@ -33,8 +33,8 @@ std::optional<UniqueFd> deliver(const Request& request, Deadline deadline) {
 
 } // namespace
 
-std::optional<int64_t> ask(const Request& request, Deadline deadline) {
-    auto socket = deliver(request, deadline);
+std::optional<Answer> ask(const Request& request, Deadline deadline, WindowHandle topLevel) {
+    auto socket = deliver(request, deadline, topLevel ? topLevel : request.message.window);
     if (!socket)
         return std::nullopt;
     auto queue = MessageQueue::current();
@@ -44,14 +44,23 @@ std::optional<int64_t> ask(const Request& request, Deadline deadline) {
         serviceIncoming(*queue);
         waitForActivity(*queue, deadline, socket->get());
     }
-    std::array<std::byte, kAnswerSize> answer;
-    if (!readAll(socket->get(), answer, handOverDeadline(deadline)))
+    std::array<std::byte, kAnswerHeaderSize> header;
+    uint32_t payloadSize = 0;
+    std::optional<int64_t> result;
+    if (!readAll(socket->get(), header, handOverDeadline(deadline)) ||
+        !(result = decodeAnswerHeader(header, payloadSize)))
         return std::nullopt;
-    return decodeAnswer(answer);
+    Answer answer{*result, std::vector<std::byte>(payloadSize)};
+    // A long answer keeps coming as long as its bytes keep coming.
+    if (!readAll(socket->get(), answer.payload,
+                 deadline ? Deadline(std::max(*deadline, Clock::now() + kHandOverLimit))
+                          : Deadline(Clock::now() + kHandOverLimit)))
+        return std::nullopt;
+    return answer;
 }
 
 bool tell(const Request& request) {
-    return deliver(request, std::nullopt).has_value();
+    return deliver(request, std::nullopt, request.message.window).has_value();
 }
 
 } // namespace platform::station

@@ -24,30 +24,29 @@ template <typename T> T getLittleEndian(const std::byte* at) {
 
 bool knownKind(uint32_t kind) {
     return kind >= static_cast<uint32_t>(RequestKind::Send) &&
-           kind <= static_cast<uint32_t>(RequestKind::SetText);
+           kind <= static_cast<uint32_t>(RequestKind::Bitmap);
 }
 
 } // namespace
 
 std::vector<std::byte> encodeRequest(const Request& request) {
-    size_t units = std::min<size_t>(request.text.size(), kMaxTextUnits);
-    std::vector<std::byte> bytes(kHeaderSize + 2 * units);
+    size_t size = std::min<size_t>(request.payload.size(), kMaxRequestPayload);
+    std::vector<std::byte> bytes(kHeaderSize);
     putLittleEndian(&bytes[0], static_cast<uint32_t>(request.kind));
     putLittleEndian(&bytes[4], request.message.window);
     putLittleEndian(&bytes[12], request.message.id);
     putLittleEndian(&bytes[16], request.message.wParam);
     putLittleEndian(&bytes[24], request.message.lParam);
-    putLittleEndian(&bytes[32], static_cast<uint32_t>(units));
-    for (size_t i = 0; i < units; ++i)
-        putLittleEndian(&bytes[kHeaderSize + 2 * i], static_cast<uint16_t>(request.text[i]));
+    putLittleEndian(&bytes[32], static_cast<uint32_t>(size));
+    bytes.insert(bytes.end(), request.payload.begin(), request.payload.begin() + ptrdiff_t(size));
     return bytes;
 }
 
 std::optional<Request> decodeHeader(std::span<const std::byte, kHeaderSize> header,
-                                    uint32_t& textUnits) {
+                                    uint32_t& payloadSize) {
     uint32_t kind = getLittleEndian<uint32_t>(&header[0]);
-    textUnits = getLittleEndian<uint32_t>(&header[32]);
-    if (!knownKind(kind) || textUnits > kMaxTextUnits)
+    payloadSize = getLittleEndian<uint32_t>(&header[32]);
+    if (!knownKind(kind) || payloadSize > kMaxRequestPayload)
         return std::nullopt;
     Request request;
     request.kind = static_cast<RequestKind>(kind);
@@ -58,21 +57,35 @@ std::optional<Request> decodeHeader(std::span<const std::byte, kHeaderSize> head
     return request;
 }
 
-std::u16string decodeText(std::span<const std::byte> bytes) {
+std::vector<std::byte> encodeAnswer(const Answer& answer) {
+    size_t size = std::min<size_t>(answer.payload.size(), kMaxAnswerPayload);
+    std::vector<std::byte> bytes(kAnswerHeaderSize);
+    putLittleEndian(&bytes[0], answer.result);
+    putLittleEndian(&bytes[8], static_cast<uint32_t>(size));
+    bytes.insert(bytes.end(), answer.payload.begin(), answer.payload.begin() + ptrdiff_t(size));
+    return bytes;
+}
+
+std::optional<int64_t> decodeAnswerHeader(std::span<const std::byte, kAnswerHeaderSize> header,
+                                          uint32_t& payloadSize) {
+    payloadSize = getLittleEndian<uint32_t>(&header[8]);
+    if (payloadSize > kMaxAnswerPayload)
+        return std::nullopt;
+    return getLittleEndian<int64_t>(&header[0]);
+}
+
+std::vector<std::byte> textPayload(std::u16string_view text) {
+    std::vector<std::byte> bytes(2 * text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        putLittleEndian(&bytes[2 * i], static_cast<uint16_t>(text[i]));
+    return bytes;
+}
+
+std::u16string payloadText(std::span<const std::byte> bytes) {
     std::u16string text(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char16_t>(getLittleEndian<uint16_t>(&bytes[2 * i]));
     return text;
-}
-
-std::array<std::byte, kAnswerSize> encodeAnswer(int64_t result) {
-    std::array<std::byte, kAnswerSize> bytes;
-    putLittleEndian(bytes.data(), result);
-    return bytes;
-}
-
-int64_t decodeAnswer(std::span<const std::byte, kAnswerSize> bytes) {
-    return getLittleEndian<int64_t>(bytes.data());
 }
 
 } // namespace platform::station

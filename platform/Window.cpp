@@ -3,15 +3,18 @@
 // WindowRegistry; top-level windows are also in the device's WindowStation,
 // through which another process's window is found and steered.
 
+#include "platform/ChangeNotice.h"
 #include "platform/LocalSocket.h"
 #include "platform/MessagePump.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
+#include "platform/ScreenLayout.h"
 #include "platform/StationConnection.h"
 #include "platform/Text.h"
 #include "platform/WindowRegistry.h"
 #include "platform/WindowStation.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace platform {
@@ -37,10 +40,11 @@ WindowHandle remoteWindow(WindowHandle handle) {
 }
 
 bool askRemote(station::RequestKind kind, WindowHandle window, uint32_t value,
-               std::u16string text = {}) {
-    station::Request request{kind, {window, value, 0, 0}, std::move(text)};
+               std::u16string_view text = {}) {
+    station::Request request{kind, {window, value, 0, 0}, station::textPayload(text)};
     auto deadline = std::chrono::steady_clock::now() + kRemoteChangeLimit;
-    return station::ask(request, deadline).value_or(0) != 0;
+    auto answer = station::ask(request, deadline);
+    return answer && answer->result != 0;
 }
 
 // Makes the station socket and entry of a new top-level window; false when
@@ -68,6 +72,30 @@ WindowHandle topLevelAncestor(WindowHandle window) {
     return window;
 }
 
+// A top-level window or pop-up placed where it did not say: the work area.
+Rect placedRect(const WindowCreation& creation) {
+    Rect rect = creation.rect;
+    if (creation.parent)
+        return Rect{rect.x == kDefaultPosition ? 0 : rect.x,
+                    rect.y == kDefaultPosition ? 0 : rect.y,
+                    rect.width == kDefaultPosition ? 0 : rect.width,
+                    rect.height == kDefaultPosition ? 0 : rect.height};
+    Rect work = screenLayout().workArea;
+    return Rect{rect.x == kDefaultPosition ? work.x : rect.x,
+                rect.y == kDefaultPosition ? work.y : rect.y,
+                rect.width == kDefaultPosition ? work.width : rect.width,
+                rect.height == kDefaultPosition ? work.height : rect.height};
+}
+
+// The owner a pop-up may have: a top-level window of this thread.
+WindowHandle popupOwner(WindowHandle owner) {
+    owner = localWindow(owner);
+    if (!owner)
+        return 0;
+    owner = rootWindow(owner);
+    return registry().queueOf(owner) == MessageQueue::current() ? owner : 0;
+}
+
 WindowDescription describeLocal(WindowHandle window) {
     WindowDescription description;
     registry().change(window, [&](const WindowRecord& record) {
@@ -90,7 +118,8 @@ bool registerWindowClass(WindowClass windowClass) {
 WindowHandle createWindow(const WindowCreation& creation) {
     auto windowClass = registry().findClass(creation.className);
     WindowHandle parent = creation.parent ? localWindow(creation.parent) : 0;
-    if (!windowClass || (creation.parent && !parent))
+    WindowHandle owner = !parent && creation.owner ? popupOwner(creation.owner) : 0;
+    if (!windowClass || (creation.parent && !parent) || (creation.owner && !parent && !owner))
         return 0;
     WindowRecord record;
     record.handle = registry().newHandle();
@@ -98,19 +127,23 @@ WindowHandle createWindow(const WindowCreation& creation) {
     record.procedure = windowClass->procedure;
     record.title = creation.title;
     record.style = creation.style;
-    record.rect = creation.rect;
+    record.rect = placedRect(creation);
     record.parent = parent;
+    record.owner = owner;
     record.controlId = creation.controlId;
     record.queue = MessageQueue::current();
-    if (!parent && !enterStation(record))
+    bool topLevel = !parent && !owner;
+    if (topLevel && !enterStation(record))
         return 0;
     WindowHandle window = record.handle;
     registry().add(std::move(record));
-    if (callProcedure(window, WM_CREATE, 0, 0) == -1) {
+    noteWindowChanged();
+    CreateParameters parameters{&creation, creation.createParameter};
+    if (callProcedure(window, WM_CREATE, 0, reinterpret_cast<int64_t>(&parameters)) == -1) {
         destroyWindow(window);
         return 0;
     }
-    if (!parent && (creation.style & WS_VISIBLE) && isWindow(window))
+    if (topLevel && (creation.style & WS_VISIBLE) && isWindow(window))
         WindowStation::current().setForeground(window);
     return window;
 }
@@ -125,15 +158,22 @@ bool destroyWindow(WindowHandle window) {
     });
     if (alreadyGoing)
         return false;
+    for (WindowHandle popup : registry().ownedBy(window))
+        destroyWindow(popup);
     for (WindowHandle child : registry().childrenOf(window))
         destroyWindow(child);
     callProcedure(window, WM_DESTROY, 0, 0);
     auto queue = MessageQueue::current();
     queue->killTimersOf(window);
     queue->removePostedFor(window);
+    if (queue->focus() == window)
+        queue->setFocus(0);
+    if (queue->capture() == window)
+        queue->setCapture(0);
     auto record = registry().remove(window);
-    if (record && !record->parent)
+    if (record && !record->parent && !record->owner)
         WindowStation::current().remove(window);
+    noteWindowChanged();
     return true;
 }
 
@@ -173,6 +213,7 @@ bool showWindow(WindowHandle window, ShowCommand command) {
     registry().change(window, [&](WindowRecord& record) {
         record.style = visible ? record.style | WS_VISIBLE : record.style & ~WS_VISIBLE;
     });
+    noteWindowChanged();
     return true;
 }
 
@@ -190,7 +231,7 @@ WindowHandle foregroundWindow() {
 
 bool setWindowText(WindowHandle window, std::u16string_view text) {
     if (WindowHandle remote = remoteWindow(window))
-        return askRemote(station::RequestKind::SetText, remote, 0, std::u16string(text));
+        return askRemote(station::RequestKind::SetText, remote, 0, text);
     window = localWindow(window);
     if (!window)
         return false;
@@ -201,6 +242,7 @@ bool setWindowText(WindowHandle window, std::u16string_view text) {
     });
     if (topLevel)
         WindowStation::current().update(window, [&](StationEntry& entry) { entry.title = text; });
+    noteWindowChanged();
     return true;
 }
 
@@ -239,6 +281,7 @@ bool moveWindow(WindowHandle window, const Rect& rect) {
             record.rect = rect;
         }))
         return false;
+    noteWindowChanged();
     if (resized)
         sendMessage(window, WM_SIZE, 0,
                     (int64_t(rect.height & 0xFFFF) << 16) | (rect.width & 0xFFFF));
@@ -252,11 +295,147 @@ std::optional<WindowDescription> describeWindow(WindowHandle window) {
     return describeLocal(window);
 }
 
+std::vector<WindowHandle> ownedPopups(WindowHandle topLevel) {
+    topLevel = localWindow(topLevel);
+    return topLevel ? registry().ownedBy(topLevel) : std::vector<WindowHandle>{};
+}
+
+WindowHandle windowOwner(WindowHandle window) {
+    WindowHandle owner = 0;
+    registry().change(localWindow(window),
+                      [&](const WindowRecord& record) { owner = record.owner; });
+    return owner;
+}
+
+WindowHandle rootWindow(WindowHandle window) {
+    window = localWindow(window);
+    if (!window)
+        return 0;
+    window = topLevelAncestor(window);
+    WindowHandle owner = windowOwner(window);
+    return owner ? owner : window;
+}
+
+std::vector<WindowHandle> childWindows(WindowHandle window) {
+    return registry().childrenOf(localWindow(window));
+}
+
+WindowHandle dialogItem(WindowHandle parent, int id) {
+    for (WindowHandle child : registry().childrenOf(localWindow(parent)))
+        if (controlId(child) == id)
+            return child;
+    return 0;
+}
+
+int controlId(WindowHandle window) {
+    int id = 0;
+    registry().change(localWindow(window),
+                      [&](const WindowRecord& record) { id = record.controlId; });
+    return id;
+}
+
+uint32_t windowStyle(WindowHandle window) {
+    uint32_t style = 0;
+    registry().change(localWindow(window),
+                      [&](const WindowRecord& record) { style = record.style; });
+    return style;
+}
+
+bool setWindowStyle(WindowHandle window, uint32_t style) {
+    if (!registry().change(localWindow(window),
+                           [&](WindowRecord& record) { record.style = style; }))
+        return false;
+    noteWindowChanged();
+    return true;
+}
+
+bool isWindowVisible(WindowHandle window) {
+    window = localWindow(window);
+    if (!window)
+        return false;
+    for (; window; window = parentWindow(window))
+        if (!(windowStyle(window) & WS_VISIBLE))
+            return false;
+    return true;
+}
+
+bool isWindowEnabled(WindowHandle window) {
+    window = localWindow(window);
+    return window && !(windowStyle(window) & WS_DISABLED);
+}
+
+bool enableWindow(WindowHandle window, bool enable) {
+    window = localWindow(window);
+    if (!window)
+        return false;
+    uint32_t style = windowStyle(window);
+    if (bool(style & WS_DISABLED) == !enable)
+        return true;
+    setWindowStyle(window, enable ? style & ~WS_DISABLED : style | WS_DISABLED);
+    if (!enable && focusWindow() == window)
+        setFocus(0);
+    sendMessage(window, WM_ENABLE, enable ? 1 : 0, 0);
+    return true;
+}
+
+Rect windowRect(WindowHandle window) {
+    Rect rect;
+    registry().change(localWindow(window), [&](const WindowRecord& record) { rect = record.rect; });
+    return rect;
+}
+
+Rect screenRect(WindowHandle window) {
+    Rect rect = windowRect(window);
+    for (WindowHandle parent = parentWindow(window); parent; parent = parentWindow(parent)) {
+        Rect outer = windowRect(parent);
+        rect.x += outer.x;
+        rect.y += outer.y;
+    }
+    return rect;
+}
+
+Point screenToClient(WindowHandle window, Point point) {
+    Rect rect = screenRect(window);
+    return {point.x - rect.x, point.y - rect.y};
+}
+
+bool setWindowObject(WindowHandle window, std::shared_ptr<WindowObject> object) {
+    return registry().change(localWindow(window),
+                             [&](WindowRecord& record) { record.object = std::move(object); });
+}
+
+std::shared_ptr<WindowObject> windowObject(WindowHandle window) {
+    std::shared_ptr<WindowObject> object;
+    registry().change(localWindow(window),
+                      [&](const WindowRecord& record) { object = record.object; });
+    return object;
+}
+
+// WM_SETTEXT's lParam points to zero-terminated text; WM_GETTEXT's to a
+// buffer of wParam units, which gets at most wParam - 1 units and a zero.
 int64_t defaultWindowProcedure(WindowHandle window, uint32_t message, int64_t wParam,
                                int64_t lParam) {
-    if (message == WM_CLOSE)
+    switch (message) {
+    case WM_CLOSE:
         destroyWindow(window);
-    return 0;
+        return 0;
+    case WM_SETTEXT:
+        return lParam && setWindowText(window, reinterpret_cast<const char16_t*>(lParam)) ? 1 : 0;
+    case WM_GETTEXTLENGTH:
+        return int64_t(windowText(window).size());
+    case WM_GETTEXT: {
+        if (wParam <= 0 || !lParam)
+            return 0;
+        std::u16string text = windowText(window);
+        size_t copied = std::min(text.size(), size_t(wParam) - 1);
+        auto* buffer = reinterpret_cast<char16_t*>(lParam);
+        std::copy_n(text.begin(), copied, buffer);
+        buffer[copied] = u'\0';
+        return int64_t(copied);
+    }
+    default:
+        return 0;
+    }
 }
 
 } // namespace platform

@@ -16,9 +16,12 @@
 // Modal loops (message boxes, dialogs) run the same loop nested.
 #pragma once
 
+#include "platform/Messages.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,20 +47,29 @@ struct WindowClass {
     uint32_t background = 0xFFFFFF; // RGB
 };
 
-// Window styles (the handheld's bits).
-enum : uint32_t {
-    WS_CHILD = 0x40000000,
-    WS_VISIBLE = 0x10000000,
-    WS_CLIPSIBLINGS = 0x04000000,
-    WS_BORDER = 0x00800000,
-};
-
 constexpr int kDefaultPosition = INT32_MIN; // CW_USEDEFAULT
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
+    bool contains(int px, int py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
 };
+
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// A point in a pen message's lParam: x in the low 16 bits, y in the next
+// 16, each signed, as on the handheld.
+constexpr int64_t pointParameter(Point point) {
+    return int64_t(uint16_t(int16_t(point.x))) | (int64_t(uint16_t(int16_t(point.y))) << 16);
+}
+constexpr Point parameterPoint(int64_t lParam) {
+    return {int16_t(uint16_t(lParam & 0xFFFF)), int16_t(uint16_t((lParam >> 16) & 0xFFFF))};
+}
 
 struct WindowCreation {
     std::u16string className;
@@ -66,6 +78,17 @@ struct WindowCreation {
     Rect rect{kDefaultPosition, kDefaultPosition, kDefaultPosition, kDefaultPosition};
     WindowHandle parent = 0;
     int controlId = 0;
+    // A pop-up (message box, dialog, menu) belongs to a top-level window of
+    // this process and is shown above it; it is not a top-level window of
+    // the device. Without an owner a pop-up stands on its own.
+    WindowHandle owner = 0;
+    int64_t createParameter = 0; // handed to WM_CREATE in CreateParameters
+};
+
+// What WM_CREATE's lParam points to (in this process only).
+struct CreateParameters {
+    const WindowCreation* creation = nullptr;
+    int64_t parameter = 0;
 };
 
 enum class ShowCommand { Hide = 0, ShowNormal = 1, Show = 5 };
@@ -105,6 +128,44 @@ WindowHandle createWindow(const WindowCreation&);
 // without messages.
 bool destroyWindow(WindowHandle);
 bool isWindow(WindowHandle);
+
+// Pop-ups: the windows a top-level window owns, oldest first (the last is
+// shown on top), and the owner of a window (0 for others).
+std::vector<WindowHandle> ownedPopups(WindowHandle topLevel);
+WindowHandle windowOwner(WindowHandle);
+// The top-level window a window of this process is shown in: itself, its
+// top-level ancestor, or for a pop-up its owner.
+WindowHandle rootWindow(WindowHandle);
+
+// A window's children, oldest first (the last is shown on top).
+std::vector<WindowHandle> childWindows(WindowHandle);
+// Child windows by control id, and a window's control id.
+WindowHandle dialogItem(WindowHandle parent, int controlId);
+int controlId(WindowHandle);
+
+uint32_t windowStyle(WindowHandle);
+bool setWindowStyle(WindowHandle, uint32_t style);
+// Visible: the window and every ancestor has WS_VISIBLE.
+bool isWindowVisible(WindowHandle);
+bool isWindowEnabled(WindowHandle);
+// Sends WM_ENABLE when the state changes.
+bool enableWindow(WindowHandle, bool enable);
+
+// The window's place in its parent (a top-level window or pop-up: on the
+// screen), and on the screen.
+Rect windowRect(WindowHandle);
+Rect screenRect(WindowHandle);
+Point screenToClient(WindowHandle, Point);
+
+// Keyboard focus and pen capture, per thread of this process. setFocus
+// sends WM_KILLFOCUS to the window losing it and WM_SETFOCUS to the one
+// gaining it (wParam: the other window); it answers the window that had it.
+WindowHandle setFocus(WindowHandle);
+WindowHandle focusWindow();
+// Pen messages go to the capturing window until it is released.
+WindowHandle setCapture(WindowHandle);
+void releaseCapture();
+WindowHandle captureWindow();
 
 // Finds a top-level window on the device by class, by title, or both.
 WindowHandle findWindow(std::optional<std::u16string_view> className,

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "platform/WindowStation.h"
 
+#include <algorithm>
 #include <pthread.h>
 
 namespace platform {
@@ -140,6 +141,26 @@ void WindowRegistry::forgetWindowsOf(const MessageQueue& queue) {
     for (const WindowRecord& record : forgotten)
         if (record.listener)
             WindowStation::current().remove(record.handle);
+}
+
+std::vector<WindowHandle> WindowRegistry::ownedBy(WindowHandle owner) {
+    std::lock_guard lock(m_mutex);
+    std::vector<WindowHandle> owned;
+    for (const auto& [handle, record] : m_windows)
+        if (owner && record.owner == owner)
+            owned.push_back(handle);
+    // Handles count up as windows are made, so their order is the age.
+    std::sort(owned.begin(), owned.end(),
+              [](WindowHandle a, WindowHandle b) { return (a & 0xFFFFFFFF) < (b & 0xFFFFFFFF); });
+    return owned;
+}
+
+WindowHandle WindowRegistry::windowNeedingPaint(const MessageQueue& queue) {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [handle, record] : m_windows)
+        if (record.needsPaint && record.queue.get() == &queue && !record.destroying)
+            return handle;
+    return 0;
 }
 
 std::vector<ListeningWindow> WindowRegistry::listenersOf(const MessageQueue& queue) {

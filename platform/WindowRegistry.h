@@ -7,9 +7,11 @@
 // called with the mutex released, since they re-enter the window calls.
 #pragma once
 
+#include "platform/DisplayList.h"
 #include "platform/MessageQueue.h"
 #include "platform/UniqueFd.h"
 #include "platform/Window.h"
+#include "platform/WindowObject.h"
 
 #include <map>
 #include <memory>
@@ -27,11 +29,15 @@ struct WindowRecord {
     uint32_t style = 0;
     Rect rect;
     WindowHandle parent = 0;
+    WindowHandle owner = 0; // pop-ups: the top-level window they belong to
     std::vector<WindowHandle> children;
     int controlId = 0;
     bool destroying = false;
     std::shared_ptr<MessageQueue> queue; // of the thread that created it
     UniqueFd listener;                   // top-level windows: the station socket
+    std::shared_ptr<WindowObject> object;
+    std::shared_ptr<const DisplayList> painted; // what its last WM_PAINT drew
+    bool needsPaint = false;
 };
 
 // A top-level window's station socket, as its thread's loop polls it.
@@ -70,6 +76,10 @@ public:
     std::shared_ptr<MessageQueue> queueOf(WindowHandle);
     std::vector<WindowHandle> childrenOf(WindowHandle);
     std::vector<ListeningWindow> listenersOf(const MessageQueue&);
+    // The pop-ups a window owns, oldest first.
+    std::vector<WindowHandle> ownedBy(WindowHandle owner);
+    // A window of the queue's thread waiting for WM_PAINT, or 0.
+    WindowHandle windowNeedingPaint(const MessageQueue&);
 
     // Forgets the windows of a thread that has ended, without messages (their
     // procedures may use what the thread has freed), and takes the top-level

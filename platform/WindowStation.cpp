@@ -199,8 +199,12 @@ bool WindowStation::add(const StationEntry& entry) {
     Transaction transaction(m_folder);
     transaction.pruneDead();
     auto& windows = transaction.table().windows;
+    // Classes beginning with '#' (message boxes and dialogs standing on their
+    // own) may have any number of windows.
+    bool unique = !entry.className.starts_with(u'#');
     for (const auto& other : windows)
-        if (other.handle == entry.handle || equalsIgnoringCase(other.className, entry.className))
+        if (other.handle == entry.handle ||
+            (unique && equalsIgnoringCase(other.className, entry.className)))
             return false;
     windows.push_back(entry);
     transaction.changed();

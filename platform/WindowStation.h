@@ -13,9 +13,10 @@
 // An entry whose process is gone, or whose socket is gone or refuses
 // connections, is dead: whoever notices removes it. The process is known by
 // its id and its start time together, so an id that a new process has
-// taken over does not keep the entry of a dead one alive. At most one live entry
-// per class (compared without regard to case) exists, which is how the
-// device keeps one top-level window of a class.
+// taken over does not keep the entry of a dead one alive. At most one live
+// entry per class (compared without regard to case) exists, which is how
+// the device keeps one top-level window of a class; classes beginning with
+// '#' (message boxes and dialogs without an owner) are exempt.
 #pragma once
 
 #include "platform/Window.h"

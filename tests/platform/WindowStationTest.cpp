@@ -253,8 +253,8 @@ TEST_F(WindowStationTest, MalformedRequestsAreDroppedAndTheWindowGoesOnServing) 
         bool keepOpen;
     };
     const BadRequest requests[] = {
-        {"unknown kind", withField(0, 9), false},
-        {"text longer than allowed", withField(32, 0xFFFFFFFF), false},
+        {"unknown kind", withField(0, 99), false},
+        {"payload longer than allowed", withField(32, 0xFFFFFFFF), false},
         {"another window",
          station::encodeRequest({station::RequestKind::Send, {window + 2, kAdd, 1, 2}, {}}), false},
         {"cut off", std::vector<std::byte>(valid.begin(), valid.begin() + 20), false},
@@ -268,7 +268,7 @@ TEST_F(WindowStationTest, MalformedRequestsAreDroppedAndTheWindowGoesOnServing) 
         ASSERT_TRUE(writeAll(connection.socket.get(), request.bytes, limit));
         if (!request.keepOpen)
             ::shutdown(connection.socket.get(), SHUT_WR);
-        std::array<std::byte, station::kAnswerSize> answer;
+        std::array<std::byte, station::kAnswerHeaderSize> answer;
         EXPECT_FALSE(readAll(connection.socket.get(), answer, limit)) << "no answer";
         EXPECT_EQ(sendMessage(window, kAdd, 20, 22), 42) << "still serving";
     }

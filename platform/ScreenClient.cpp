@@ -1,0 +1,104 @@
+// The screen's requests of the device's windows (see ScreenClient.h).
+
+#include "platform/ScreenClient.h"
+
+#include "platform/ControlRequest.h"
+#include "platform/StationConnection.h"
+#include "platform/WindowRegistry.h"
+
+#include <cstring>
+
+namespace platform::screen {
+
+namespace {
+
+using station::RequestKind;
+
+std::optional<station::Answer> ask(RequestKind kind, WindowHandle window, uint32_t id,
+                                   int64_t wParam, int64_t lParam, Timeout timeout,
+                                   std::vector<std::byte> payload = {}, WindowHandle topLevel = 0) {
+    WindowHandle target = WindowRegistry::canonical(window);
+    WindowHandle socket = WindowRegistry::canonical(topLevel ? topLevel : window);
+    if (!target || !socket)
+        return std::nullopt;
+    station::Request request{kind, {target, id, wParam, lParam}, std::move(payload)};
+    return station::ask(request, std::chrono::steady_clock::now() + timeout, socket);
+}
+
+std::optional<nlohmann::json> jsonOf(const std::optional<station::Answer>& answer) {
+    if (!answer || answer->result == 0)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(answer->payload.data());
+    auto json = nlohmann::json::parse(text, text + answer->payload.size(), nullptr, false);
+    if (json.is_discarded())
+        return std::nullopt;
+    return json;
+}
+
+uint32_t readU32(std::span<const std::byte> bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= std::to_integer<uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+std::optional<nlohmann::json> fetchTree(WindowHandle topLevel, Timeout timeout) {
+    return jsonOf(ask(RequestKind::Describe, topLevel, 0, 0, 0, timeout));
+}
+
+std::optional<nlohmann::json> fetchDisplayLists(WindowHandle topLevel, Timeout timeout) {
+    return jsonOf(ask(RequestKind::Paint, topLevel, 0, 0, 0, timeout));
+}
+
+std::optional<Bitmap> fetchBitmap(WindowHandle topLevel, WindowHandle window, int index,
+                                  Timeout timeout) {
+    auto answer = ask(RequestKind::Bitmap, window, 0, index, 0, timeout, {}, topLevel);
+    if (!answer || answer->result == 0 || answer->payload.size() < 8)
+        return std::nullopt;
+    Bitmap bitmap;
+    bitmap.width = int(readU32(answer->payload, 0));
+    bitmap.height = int(readU32(answer->payload, 4));
+    size_t pixels = size_t(bitmap.width) * size_t(bitmap.height) * 4;
+    if (bitmap.width <= 0 || bitmap.height <= 0 || answer->payload.size() - 8 != pixels)
+        return std::nullopt;
+    auto bytes = std::span(answer->payload).subspan(8);
+    bitmap.rgba.resize(pixels);
+    std::memcpy(bitmap.rgba.data(), bytes.data(), pixels);
+    return bitmap;
+}
+
+std::optional<uint64_t> fetchGeneration(WindowHandle topLevel, Timeout timeout) {
+    auto answer = ask(RequestKind::Generation, topLevel, 0, 0, 0, timeout);
+    return answer ? std::optional<uint64_t>(uint64_t(answer->result)) : std::nullopt;
+}
+
+bool sendInput(WindowHandle topLevel, const InputEvent& input, Timeout timeout) {
+    int64_t point = int64_t(uint32_t(input.point.x)) | (int64_t(input.point.y) << 32);
+    auto answer =
+        ask(RequestKind::Input, topLevel, uint32_t(input.kind), input.key, point, timeout);
+    return answer && answer->result != 0;
+}
+
+bool answerPopup(WindowHandle topLevel, int buttonId, Timeout timeout) {
+    auto answer = ask(RequestKind::Answer, topLevel, uint32_t(buttonId), 0, 0, timeout);
+    return answer && answer->result != 0;
+}
+
+bool chooseMenu(WindowHandle topLevel, uint32_t command, Timeout timeout) {
+    auto answer = ask(RequestKind::ChooseMenu, topLevel, command, 0, 0, timeout);
+    return answer && answer->result != 0;
+}
+
+std::optional<ControlAnswer> askControl(WindowHandle topLevel, WindowHandle control,
+                                        const nlohmann::json& request,
+                                        std::span<const std::byte> bytes, Timeout timeout) {
+    auto answer = ask(RequestKind::Control, control, 0, 0, 0, timeout,
+                      encodeControlRequest(request, bytes), topLevel);
+    if (!answer)
+        return std::nullopt;
+    return ControlAnswer{answer->result, std::move(answer->payload)};
+}
+
+} // namespace platform::screen
