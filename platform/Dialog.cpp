@@ -156,7 +156,9 @@ WindowHandle makeDialog(const DialogTemplate& dialog, WindowHandle owner, Dialog
     std::vector<WindowHandle> stops;
     collectTabStops(window, stops);
     WindowHandle first = stops.empty() ? 0 : stops.front();
-    if (sendMessage(window, WM_INITDIALOG, int64_t(first), parameter) && first && isWindow(first))
+    sendMessage(window, WM_INITDIALOG, int64_t(first), parameter);
+    // Unless the procedure put the focus in the dialog, the first control takes it.
+    if (first && isWindow(first) && dialogOf(focusWindow()) != window)
         setFocus(first);
     noteWindowChanged();
     return window;

@@ -7,7 +7,9 @@
 //
 // The dialog procedure gets the dialog's messages first (WM_INITDIALOG
 // after the controls exist, with the caller's parameter in lParam) and
-// answers true for those it handled. Left to the dialog: WM_CLOSE becomes
+// answers true for those it handled. After WM_INITDIALOG the focus goes to
+// the first control with WS_TABSTOP unless the procedure put it in the
+// dialog itself. Left to the dialog: WM_CLOSE becomes
 // WM_COMMAND IDCANCEL. Keys in any window of a dialog are its own before
 // they reach the control: Tab and Shift+Tab move the focus between the
 // controls with WS_TABSTOP, Enter presses the default button (DM_SETDEFID,

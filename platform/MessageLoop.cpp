@@ -52,14 +52,23 @@ void postQuitMessage(int exitCode) {
     MessageQueue::current()->post({0, WM_QUIT, exitCode, 0});
 }
 
+// The condition is checked again after every message and every request
+// served, since a request from another process (an answer to a message box,
+// say) may be what ends the loop.
 void runModalLoop(const std::function<bool()>& done) {
-    Message message;
+    auto queue = MessageQueue::current();
     while (!done()) {
-        if (!getMessage(message)) {
-            MessageQueue::current()->postFront(message);
+        auto ready = takeReadyMessage(*queue);
+        if (!ready) {
+            if (!done())
+                waitForActivity(*queue, queue->nextTimerDue());
+            continue;
+        }
+        if (ready->id == WM_QUIT) {
+            queue->postFront(*ready);
             return;
         }
-        dispatchMessage(message);
+        dispatchMessage(*ready);
     }
 }
 

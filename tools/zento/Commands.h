@@ -20,5 +20,6 @@ void addProgramCommands(CLI::App& app, CommandAction& chosen);
 void addTitleBuildCommands(CLI::App& app, CommandAction& chosen);
 void addTitleCommands(CLI::App& app, CommandAction& chosen);
 void addCheckCommands(CLI::App& app, CommandAction& chosen);
+void addScreenCommands(CLI::App& app, CommandAction& chosen);
 
 } // namespace zento

@@ -29,6 +29,7 @@ int run(int argc, char** argv)
     zento::addTitleBuildCommands(app, chosen);
     zento::addTitleCommands(app, chosen);
     zento::addCheckCommands(app, chosen);
+    zento::addScreenCommands(app, chosen);
 
     CLI11_PARSE(app, argc, argv);
 
