@@ -23,7 +23,7 @@ std::optional<Message> takeReadyMessage(MessageQueue& queue) {
     serviceIncoming(queue);
     if (auto posted = queue.takePosted())
         return posted;
-    if (WindowHandle window = WindowRegistry::the().windowNeedingPaint(queue))
+    if (WindowHandle window = WindowRegistry::the().takeWindowNeedingPaint(queue))
         return Message{window, WM_PAINT, 0, 0};
     return queue.takeDueTimer();
 }

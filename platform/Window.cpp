@@ -132,6 +132,7 @@ WindowHandle createWindow(const WindowCreation& creation) {
     record.owner = owner;
     record.controlId = creation.controlId;
     record.queue = MessageQueue::current();
+    record.needsPaint = true;
     bool topLevel = !parent && !owner;
     if (topLevel && !enterStation(record))
         return 0;
@@ -212,6 +213,7 @@ bool showWindow(WindowHandle window, ShowCommand command) {
     bool visible = command != ShowCommand::Hide;
     registry().change(window, [&](WindowRecord& record) {
         record.style = visible ? record.style | WS_VISIBLE : record.style & ~WS_VISIBLE;
+        record.needsPaint = record.needsPaint || visible;
     });
     noteWindowChanged();
     return true;
@@ -279,6 +281,7 @@ bool moveWindow(WindowHandle window, const Rect& rect) {
     if (!window || !registry().change(window, [&](WindowRecord& record) {
             resized = record.rect.width != rect.width || record.rect.height != rect.height;
             record.rect = rect;
+            record.needsPaint = record.needsPaint || resized;
         }))
         return false;
     noteWindowChanged();

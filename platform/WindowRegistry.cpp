@@ -155,11 +155,13 @@ std::vector<WindowHandle> WindowRegistry::ownedBy(WindowHandle owner) {
     return owned;
 }
 
-WindowHandle WindowRegistry::windowNeedingPaint(const MessageQueue& queue) {
+WindowHandle WindowRegistry::takeWindowNeedingPaint(const MessageQueue& queue) {
     std::lock_guard lock(m_mutex);
-    for (const auto& [handle, record] : m_windows)
-        if (record.needsPaint && record.queue.get() == &queue && !record.destroying)
+    for (auto& [handle, record] : m_windows)
+        if (record.needsPaint && record.queue.get() == &queue && !record.destroying) {
+            record.needsPaint = false;
             return handle;
+        }
     return 0;
 }
 

@@ -78,8 +78,10 @@ public:
     std::vector<ListeningWindow> listenersOf(const MessageQueue&);
     // The pop-ups a window owns, oldest first.
     std::vector<WindowHandle> ownedBy(WindowHandle owner);
-    // A window of the queue's thread waiting for WM_PAINT, or 0.
-    WindowHandle windowNeedingPaint(const MessageQueue&);
+    // A window of the queue's thread waiting for WM_PAINT, its mark taken
+    // off (a loop that does not dispatch the WM_PAINT is not asked again),
+    // or 0.
+    WindowHandle takeWindowNeedingPaint(const MessageQueue&);
 
     // Forgets the windows of a thread that has ended, without messages (their
     // procedures may use what the thread has freed), and takes the top-level

@@ -1,15 +1,17 @@
-// zento-gallery: one window with every control of the device, a painted
-// canvas, a menu bar with pop-up menus, a dialog and a message box, for
-// trying the screen by hand and for the screen's tests. Choices are shown
-// in its status line, so that a test can read what happened.
+// zento-gallery: every control of the device, a painted canvas, a menu bar
+// with pop-up menus, a dialog and a message box, for trying the screen by
+// hand and for the screen's tests. The controls are on pages (the "Page"
+// menu shows one at a time); what happens is shown in the status line at
+// the top, so that a test can read it.
 //
 //   zento-gallery [--device DIR]
+
+#include "tools/gallery/GalleryPages.h"
 
 #include "platform/Device.h"
 #include "platform/Dialog.h"
 #include "platform/MenuBar.h"
 #include "platform/MessageBox.h"
-#include "platform/Paint.h"
 #include "platform/Process.h"
 #include "platform/ScreenLayout.h"
 #include "platform/Text.h"
@@ -19,22 +21,24 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 using namespace platform;
 
+namespace gallery {
+
 namespace {
 
 constexpr const char16_t* kGalleryClass = u"GALLERY";
-constexpr const char16_t* kCanvasClass = u"GALLERYCANVAS";
+constexpr const char16_t* kPanelClass = u"GALLERYPAGE";
+
+// The pages, in the order of the "Page" menu.
+const Page* const kPages[] = {&kBasicPage};
 
 enum : int {
     kStatusId = 10,
-    kPushId = 11,
-    kCheckId = 12,
-    kRadioOneId = 13,
-    kRadioTwoId = 14,
-    kCanvasId = 20,
+    kFirstPanelId = 500, // page k's panel has id 500 + k
     kMenuBarId = 300,
 };
 
@@ -44,6 +48,9 @@ enum : uint32_t {
     kDialogCommand = 40101,
     kSizeFirstCommand = 40105, // Largest ... Smallest: 40105 to 40109
     kAboutCommand = 40110,
+    kFirstPageCommand = 40200, // page k: 40200 + k
+    kOptionsKey = 41000,
+    kPageKey = 41001,
 };
 
 constexpr const char16_t* kSizeNames[] = {u"Largest", u"Larger", u"Medium", u"Smaller",
@@ -53,33 +60,12 @@ struct Gallery {
     WindowHandle window = 0;
     WindowHandle status = 0;
     MenuHandle sizeMenu = 0;
+    MenuHandle pageMenu = 0;
     uint32_t checkedSize = kSizeFirstCommand + 2;
+    size_t shownPage = 0;
 };
 
 Gallery g_gallery;
-
-void say(std::u16string_view text) {
-    setWindowText(g_gallery.status, text);
-}
-
-// The canvas draws a frame, a filled band, a diagonal, a polyline and text:
-// one of each drawing command.
-int64_t canvasProcedure(WindowHandle canvas, uint32_t message, int64_t wParam, int64_t lParam) {
-    if (message != WM_PAINT)
-        return defaultWindowProcedure(canvas, message, wParam, lParam);
-    PaintContext paint(canvas);
-    Rect client = paint.clientRect();
-    paint.fillRect(client, rgb(255, 255, 255));
-    paint.fillRect({0, 0, client.width, client.height / 4}, rgb(255, 255, 204));
-    paint.frameRect(client, rgb(0, 0, 128));
-    paint.line({0, client.height}, {client.width, 0}, rgb(153, 0, 0), 2);
-    paint.polyline({{4, client.height - 4}, {client.width / 3, client.height / 2},
-                    {client.width / 2, client.height - 4}},
-                   rgb(0, 128, 0));
-    paint.drawText({0, 0, client.width, client.height / 4}, u"Canvas",
-                   TextFont{u"Arial", 10, true, false}, rgb(112, 0, 0), DT_CENTER | DT_VCENTER);
-    return 0;
-}
 
 bool dialogProcedure(WindowHandle dialog, uint32_t message, int64_t wParam, int64_t) {
     if (message != WM_COMMAND)
@@ -99,11 +85,20 @@ void showDialog(WindowHandle owner) {
     dialog.units = {0, 0, 140, 80};
     dialog.items = {
         {std::u16string(kStaticClass), u"A dialog from a template.", 100, {8, 8, 124, 12}},
-        {std::u16string(kButtonClass), u"Remember", 101, {8, 26, 124, 12},
+        {std::u16string(kButtonClass),
+         u"Remember",
+         101,
+         {8, 26, 124, 12},
          WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
-        {std::u16string(kButtonClass), u"OK", IDOK, {8, 56, 60, 16},
+        {std::u16string(kButtonClass),
+         u"OK",
+         IDOK,
+         {8, 56, 60, 16},
          WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
-        {std::u16string(kButtonClass), u"Cancel", IDCANCEL, {72, 56, 60, 16},
+        {std::u16string(kButtonClass),
+         u"Cancel",
+         IDCANCEL,
+         {72, 56, 60, 16},
          WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
     };
     int64_t result = dialogBox(dialog, owner, dialogProcedure);
@@ -117,11 +112,25 @@ void chooseSize(uint32_t command) {
     say(u"size: " + std::u16string(kSizeNames[command - kSizeFirstCommand]));
 }
 
+void showPage(size_t page) {
+    for (size_t k = 0; k < std::size(kPages); ++k) {
+        WindowHandle panel = dialogItem(g_gallery.window, kFirstPanelId + int(k));
+        showWindow(panel, k == page ? ShowCommand::Show : ShowCommand::Hide);
+        checkMenuItem(g_gallery.pageMenu, kFirstPageCommand + uint32_t(k),
+                      MF_BYCOMMAND | (k == page ? MF_CHECKED : MF_UNCHECKED));
+    }
+    g_gallery.shownPage = page;
+    say(u"page: " + std::u16string(kPages[page]->name));
+}
+
 void command(WindowHandle window, int64_t wParam) {
     uint32_t id = commandControlId(wParam);
-    uint32_t code = commandCode(wParam);
     if (id >= kSizeFirstCommand && id < kSizeFirstCommand + 5) {
         chooseSize(id);
+        return;
+    }
+    if (id >= kFirstPageCommand && id < kFirstPageCommand + std::size(kPages)) {
+        showPage(id - kFirstPageCommand);
         return;
     }
     switch (id) {
@@ -129,8 +138,8 @@ void command(WindowHandle window, int64_t wParam) {
         postMessage(window, WM_CLOSE, 0, 0);
         return;
     case kBoxCommand: {
-        int answer = messageBox(window, u"Do you like the gallery?", u"Gallery",
-                                MB_YESNO | MB_ICONQUESTION);
+        int answer =
+            messageBox(window, u"Do you like the gallery?", u"Gallery", MB_YESNO | MB_ICONQUESTION);
         say(answer == IDYES ? u"box: yes" : u"box: no");
         return;
     }
@@ -140,25 +149,9 @@ void command(WindowHandle window, int64_t wParam) {
     case kAboutCommand:
         say(u"about");
         return;
-    case kPushId:
-        if (code == BN_CLICKED)
-            say(u"pushed");
-        return;
-    case kCheckId:
-    case kRadioOneId:
-    case kRadioTwoId:
-        if (code == BN_CLICKED)
-            say(u"clicked " + fromUtf8(std::to_string(id)));
-        return;
     default:
         return;
     }
-}
-
-WindowHandle child(WindowHandle parent, const char16_t* className, const char16_t* text, int id,
-                   uint32_t style, Rect rect) {
-    WindowCreation creation{className, text, WS_CHILD | WS_VISIBLE | style, rect, parent, id};
-    return createWindow(creation);
 }
 
 void makeMenuBar(WindowHandle window) {
@@ -174,40 +167,48 @@ void makeMenuBar(WindowHandle window) {
     appendMenu(options, MF_SEPARATOR, 0, u"");
     appendMenu(options, MF_STRING | MF_GRAYED, kAboutCommand, u"Greyed");
     appendMenu(options, MF_STRING, kQuitCommand, u"Quit");
+    g_gallery.pageMenu = createPopupMenu();
+    for (size_t k = 0; k < std::size(kPages); ++k)
+        appendMenu(g_gallery.pageMenu, MF_STRING, kFirstPageCommand + uint32_t(k), kPages[k]->name);
     WindowHandle bar = createMenuBar(window, kMenuBarId,
-                                     {{u"Options", kDialogCommand + 1000, options},
+                                     {{u"Options", kOptionsKey, options},
+                                      {u"Page", kPageKey, g_gallery.pageMenu},
                                       {u"About", kAboutCommand, 0}});
     sendMessage(bar, SHCMBM_OVERRIDEKEY, VK_TBACK, 0);
     showWindow(bar, ShowCommand::Show);
 }
 
-void makeControls(WindowHandle window) {
+// A page's panel hands its controls' notifications to the page.
+int64_t panelProcedure(WindowHandle panel, uint32_t message, int64_t wParam, int64_t lParam) {
+    size_t page = size_t(controlId(panel) - kFirstPanelId);
+    if ((message == WM_COMMAND || message == WM_NOTIFY) && page < std::size(kPages))
+        return kPages[page]->command(panel, message, wParam, lParam);
+    return defaultWindowProcedure(panel, message, wParam, lParam);
+}
+
+void makePages(WindowHandle window) {
     ScreenLayout layout = screenLayout();
-    int width = layout.workArea.width - layout.scaleX(16);
-    int x = layout.scaleX(8);
-    int row = layout.scaleY(22);
-    int y = layout.scaleY(4);
-    g_gallery.status = child(window, kStaticClass, u"Ready", kStatusId, SS_LEFT, {x, y, width, row});
-    y += row;
-    child(window, kButtonClass, u"Push me", kPushId, WS_TABSTOP | BS_PUSHBUTTON,
-          {x, y, width / 2, row});
-    y += row;
-    child(window, kButtonClass, u"Check me", kCheckId, WS_TABSTOP | BS_AUTOCHECKBOX,
-          {x, y, width, row});
-    y += row;
-    child(window, kButtonClass, u"One", kRadioOneId, WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON,
-          {x, y, width / 2, row});
-    child(window, kButtonClass, u"Two", kRadioTwoId, BS_AUTORADIOBUTTON,
-          {x + width / 2, y, width / 2, row});
-    y += row + layout.scaleY(4);
-    child(window, kCanvasClass, u"", kCanvasId, 0, {x, y, width, layout.scaleY(60)});
+    Rect client = windowRect(window);
+    int statusHeight = layout.scaleY(22);
+    g_gallery.status = addControl(
+        window, kStaticClass, u"Ready", kStatusId, SS_LEFT,
+        {layout.scaleX(8), layout.scaleY(2), client.width - layout.scaleX(16), statusHeight});
+    Rect area{0, statusHeight + layout.scaleY(4), client.width,
+              client.height - statusHeight - layout.scaleY(4)};
+    for (size_t k = 0; k < std::size(kPages); ++k) {
+        WindowHandle panel =
+            addControl(window, kPanelClass, kPages[k]->name, kFirstPanelId + int(k), 0, area);
+        kPages[k]->fill(panel);
+    }
+    showPage(0);
+    say(u"Ready");
 }
 
 int64_t galleryProcedure(WindowHandle window, uint32_t message, int64_t wParam, int64_t lParam) {
     switch (message) {
     case WM_CREATE:
         g_gallery.window = window;
-        makeControls(window);
+        makePages(window);
         makeMenuBar(window);
         return 0;
     case WM_COMMAND:
@@ -226,6 +227,18 @@ int64_t galleryProcedure(WindowHandle window, uint32_t message, int64_t wParam, 
 
 } // namespace
 
+void say(std::u16string_view text) {
+    setWindowText(g_gallery.status, text);
+}
+
+WindowHandle addControl(WindowHandle panel, const char16_t* className, const char16_t* text, int id,
+                        uint32_t style, Rect rect) {
+    WindowCreation creation{className, text, WS_CHILD | WS_VISIBLE | style, rect, panel, id};
+    return createWindow(creation);
+}
+
+} // namespace gallery
+
 int main(int argc, char** argv) {
     setProgramPath(argv[0]);
     if (argc == 3 && std::strcmp(argv[1], "--device") == 0) {
@@ -239,9 +252,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: zento-gallery [--device DIR]\n", stderr);
         return 1;
     }
-    registerWindowClass({kGalleryClass, galleryProcedure});
-    registerWindowClass({kCanvasClass, canvasProcedure});
-    if (!createWindow({kGalleryClass, u"Control Gallery", WS_VISIBLE})) {
+    registerWindowClass({gallery::kGalleryClass, gallery::galleryProcedure});
+    registerWindowClass({gallery::kPanelClass, gallery::panelProcedure});
+    if (!createWindow({gallery::kGalleryClass, u"Control Gallery", WS_VISIBLE})) {
         std::fputs("zento-gallery: a gallery already runs on the device\n", stderr);
         return 1;
     }

@@ -9,7 +9,8 @@
 //   zento key NAME [--down|--up]     a key to the focused window
 //   zento type TEXT                  characters to the focused window
 //   zento menu ITEM...               choose from the shown menu bar and its
-//                                    menus, or from the open menu
+//                                    menus, or from the open menu (a menu
+//                                    key alone opens its menu and leaves it)
 //   zento answer WORD                answer the open message box or dialog
 //   zento record TARGET FILE.wav     hand a recording to a voice recorder
 //
@@ -104,8 +105,7 @@ int select(const ScreenOptions& options) {
     auto answer =
         platform::screen::askControl(found->topLevel, control, request, {}, options.timeout());
     if (!answer || answer->result == 0) {
-        std::cerr << "zento select: " << options.target << " has no row or item " << choice
-                  << "\n";
+        std::cerr << "zento select: " << options.target << " has no row or item " << choice << "\n";
         return 1;
     }
     return 0;
@@ -118,13 +118,13 @@ std::optional<uint32_t> keyOf(std::string name) {
         uint32_t key;
     };
     static constexpr Named kKeys[] = {
-        {"up", platform::VK_UP},        {"down", platform::VK_DOWN},
-        {"left", platform::VK_LEFT},    {"right", platform::VK_RIGHT},
-        {"enter", platform::VK_RETURN}, {"action", platform::VK_RETURN},
+        {"up", platform::VK_UP},         {"down", platform::VK_DOWN},
+        {"left", platform::VK_LEFT},     {"right", platform::VK_RIGHT},
+        {"enter", platform::VK_RETURN},  {"action", platform::VK_RETURN},
         {"escape", platform::VK_ESCAPE}, {"tab", platform::VK_TAB},
         {"delete", platform::VK_DELETE}, {"backspace", platform::VK_BACK},
-        {"home", platform::VK_HOME},    {"end", platform::VK_END},
-        {"pageup", platform::VK_PRIOR}, {"pagedown", platform::VK_NEXT},
+        {"home", platform::VK_HOME},     {"end", platform::VK_END},
+        {"pageup", platform::VK_PRIOR},  {"pagedown", platform::VK_NEXT},
         {"space", platform::VK_SPACE},
     };
     for (char& c : name)
@@ -158,9 +158,8 @@ int key(const ScreenOptions& options) {
     bool up = options.up || !options.down;
     if (down && !send(found->topLevel, {InputKind::KeyDown, {}, *virtualKey}, options.timeout()))
         return 1;
-    return !up || send(found->topLevel, {InputKind::KeyUp, {}, *virtualKey}, options.timeout())
-               ? 0
-               : 1;
+    return !up || send(found->topLevel, {InputKind::KeyUp, {}, *virtualKey}, options.timeout()) ? 0
+                                                                                                : 1;
 }
 
 int type(const ScreenOptions& options) {
@@ -253,6 +252,9 @@ int menu(const ScreenOptions& options) {
         std::cerr << "zento menu: the menu of " << path[0] << " did not open\n";
         return 1;
     }
+    // A menu key alone leaves its menu open.
+    if (path.size() == 1)
+        return 0;
     return chooseFrom(*opened, found->topLevel, path, 1, options.timeout());
 }
 
@@ -314,7 +316,8 @@ CLI::App* screenCommand(CLI::App& app, const char* name, const char* help,
 
 void choose(CLI::App* command, CommandAction& chosen, std::shared_ptr<ScreenOptions> options,
             int (*run)(const ScreenOptions&)) {
-    command->callback([&chosen, options, run] { chosen = [options, run] { return run(*options); }; });
+    command->callback(
+        [&chosen, options, run] { chosen = [options, run] { return run(*options); }; });
 }
 
 } // namespace
@@ -347,7 +350,8 @@ void addScreenCommands(CLI::App& app, CommandAction& chosen) {
     keyCommand->add_flag("--up", options->up, "only release it");
     choose(keyCommand, chosen, options, key);
 
-    CLI::App* typeCommand = screenCommand(app, "type", "type text into the focused window", options);
+    CLI::App* typeCommand =
+        screenCommand(app, "type", "type text into the focused window", options);
     typeCommand->add_option("TEXT", options->words, "the text")->required()->expected(1);
     choose(typeCommand, chosen, options, type);
 
@@ -363,8 +367,8 @@ void addScreenCommands(CLI::App& app, CommandAction& chosen) {
         ->expected(1);
     choose(answerCommand, chosen, options, answer);
 
-    CLI::App* recordCommand =
-        screenCommand(app, "record", "hand a WAV file to a voice recorder as its recording", options);
+    CLI::App* recordCommand = screenCommand(
+        app, "record", "hand a WAV file to a voice recorder as its recording", options);
     recordCommand->add_option("TARGET", options->target, "handle, or CLASS/ID/...")->required();
     recordCommand->add_option("FILE", options->words, "a PCM WAV file")->required()->expected(1);
     choose(recordCommand, chosen, options, record);

@@ -22,8 +22,7 @@ struct ScreenTarget {
 
 // The top-level window of a class, or the foreground window for an empty
 // class, with its tree; none after saying what is missing on stderr.
-std::optional<ScreenTarget> topLevelTarget(const std::string& className,
-                                           platform::screen::Timeout);
+std::optional<ScreenTarget> topLevelTarget(const std::string& className, platform::screen::Timeout);
 // A TARGET as above; none after saying what is missing on stderr.
 std::optional<ScreenTarget> findTarget(const std::string& target, platform::screen::Timeout);
 
