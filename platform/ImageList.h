@@ -1,0 +1,26 @@
+// Image lists: numbered pictures of one size that list views, tree views
+// and toolbars show beside their rows and on their buttons (the handheld's
+// image lists). A list is a process-wide object named by an
+// ImageListHandle; a control given a list draws image k of it where its
+// state says so. The screen fetches a control's images with the control's
+// "image" request (ControlRequest.h).
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+using ImageListHandle = uint64_t; // 0 is no list
+
+ImageListHandle createImageList(int width, int height);
+bool destroyImageList(ImageListHandle);
+// Appends a picture (scaled to the list's size when it differs); its index,
+// or -1.
+int addImage(ImageListHandle, const Bitmap&);
+int imageCount(ImageListHandle);
+std::shared_ptr<const Bitmap> imageAt(ImageListHandle, int index);
+
+} // namespace platform
