@@ -7,6 +7,8 @@
 // foreground window for what it shows now.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <filesystem>
 
@@ -18,7 +20,12 @@ uint64_t changeGeneration();
 // Sends the pending notice, if any (called by a loop about to sleep).
 void flushChangeNotice();
 
-// The datagram socket the screen listens on for notices.
+// The datagram socket the screen listens on. A change notice is 16 bytes,
+// the process id and the generation (uint64 each); a request to the screen
+// (Shell.h) is a JSON object.
 std::filesystem::path screenNoticeSocket();
+
+// Sends a JSON request to the screen; false when no screen listens.
+bool askScreen(const nlohmann::json& request);
 
 } // namespace platform

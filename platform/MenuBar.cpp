@@ -16,6 +16,17 @@ namespace {
 
 constexpr const char16_t* kMenuBarClass = u"MENUBAR";
 
+// The band of the screen, in the coordinates of the bar's window.
+Rect bandIn(WindowHandle owner) {
+    Rect band = screenLayout().menuBand;
+    Rect at = screenRect(owner);
+    return {band.x - at.x, band.y - at.y, band.width, band.height};
+}
+
+void placeInBand(WindowHandle bar) {
+    moveWindow(bar, bandIn(parentWindow(bar)));
+}
+
 struct BarKey {
     MenuBarButton button;
     bool enabled = true;
@@ -46,6 +57,9 @@ public:
             for (const BarKey& key : keys)
                 if (key.button.command == uint32_t(lParam))
                     return int64_t(key.button.menu);
+            return 0;
+        case WM_SETTINGCHANGE:
+            placeInBand(bar);
             return 0;
         case TB_ENABLEBUTTON:
             for (BarKey& key : keys)
@@ -116,10 +130,8 @@ bool g_menuBarClassRegistered = registerWindowClass(
 WindowHandle createMenuBar(WindowHandle owner, int barId, std::vector<MenuBarButton> buttons) {
     if (!owner || rootWindow(owner) != owner || windowOwner(owner))
         return 0;
-    Rect band = screenLayout().menuBand;
-    Rect at = screenRect(owner);
     WindowCreation creation{kMenuBarClass, u"", WS_CHILD};
-    creation.rect = {band.x - at.x, band.y - at.y, band.width, band.height};
+    creation.rect = bandIn(owner);
     creation.parent = owner;
     creation.controlId = barId;
     auto bar = std::make_shared<MenuBar>();

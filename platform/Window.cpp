@@ -414,6 +414,21 @@ std::shared_ptr<WindowObject> windowObject(WindowHandle window) {
     return object;
 }
 
+namespace {
+
+// A top-level window follows a change of the screen's size or density to
+// the new work area; its children are told (the menu bar moves to the new
+// band, the others get WM_SIZE through their parent's layout).
+void followScreen(WindowHandle window) {
+    if (parentWindow(window) || windowOwner(window))
+        return;
+    moveWindow(window, screenLayout().workArea);
+    for (WindowHandle child : childWindows(window))
+        sendMessage(child, WM_SETTINGCHANGE, 0, 0);
+}
+
+} // namespace
+
 // WM_SETTEXT's lParam points to zero-terminated text; WM_GETTEXT's to a
 // buffer of wParam units, which gets at most wParam - 1 units and a zero.
 int64_t defaultWindowProcedure(WindowHandle window, uint32_t message, int64_t wParam,
@@ -421,6 +436,9 @@ int64_t defaultWindowProcedure(WindowHandle window, uint32_t message, int64_t wP
     switch (message) {
     case WM_CLOSE:
         destroyWindow(window);
+        return 0;
+    case WM_SETTINGCHANGE:
+        followScreen(window);
         return 0;
     case WM_SETTEXT:
         return lParam && setWindowText(window, reinterpret_cast<const char16_t*>(lParam)) ? 1 : 0;

@@ -24,6 +24,7 @@ namespace {
 
 struct StationTable {
     WindowHandle foreground = 0;
+    std::vector<WindowHandle> recent; // windows brought forward, the latest last
     std::vector<StationEntry> windows;
 };
 
@@ -77,6 +78,10 @@ StationTable parseTable(const std::string& text) {
     if (auto foreground = document.find("foreground");
         foreground != document.end() && foreground->is_number_unsigned())
         table.foreground = foreground->get<uint64_t>();
+    if (auto recent = document.find("recent"); recent != document.end() && recent->is_array())
+        for (const auto& handle : *recent)
+            if (handle.is_number_unsigned())
+                table.recent.push_back(handle.get<uint64_t>());
     if (auto windows = document.find("windows"); windows != document.end() && windows->is_array())
         for (const auto& item : *windows)
             if (auto entry = entryFromJson(item))
@@ -98,7 +103,8 @@ std::string formatTable(const StationTable& table) {
                            {"started", entry.started},
                            {"class", toUtf8(entry.className)},
                            {"title", toUtf8(entry.title)}});
-    nlohmann::json document = {{"foreground", table.foreground}, {"windows", windows}};
+    nlohmann::json document = {
+        {"foreground", table.foreground}, {"recent", table.recent}, {"windows", windows}};
     return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -139,8 +145,8 @@ public:
     StationTable& table() { return m_table; }
     void changed() { m_changed = true; }
 
-    // Drops dead entries (and their sockets); keeps the foreground only while
-    // its window lives.
+    // Drops dead entries (and their sockets); when the foreground window has
+    // gone, the window brought forward before it comes back.
     void pruneDead() {
         std::erase_if(m_table.windows, [&](const StationEntry& entry) {
             if (alive(entry))
@@ -149,10 +155,27 @@ public:
             m_changed = true;
             return true;
         });
+        settleForeground();
+    }
+
+    void bringForward(WindowHandle handle) {
+        std::erase(m_table.recent, handle);
+        m_table.recent.push_back(handle);
+        m_table.foreground = handle;
+        m_changed = true;
+    }
+
+    // Forgets windows that are no longer listed; the foreground is the
+    // latest window still there, or none.
+    void settleForeground() {
+        size_t before = m_table.recent.size();
+        std::erase_if(m_table.recent, [&](WindowHandle handle) { return !find(handle); });
+        WindowHandle latest = m_table.recent.empty() ? 0 : m_table.recent.back();
         if (m_table.foreground && !find(m_table.foreground)) {
-            m_table.foreground = 0;
+            m_table.foreground = latest;
             m_changed = true;
         }
+        m_changed = m_changed || before != m_table.recent.size();
     }
 
     StationEntry* find(WindowHandle handle) {
@@ -216,10 +239,7 @@ void WindowStation::remove(WindowHandle handle) {
     auto& table = transaction.table();
     if (std::erase_if(table.windows, [&](const auto& entry) { return entry.handle == handle; }))
         transaction.changed();
-    if (table.foreground == handle) {
-        table.foreground = 0;
-        transaction.changed();
-    }
+    transaction.settleForeground();
     transaction.removeSocketOf(handle);
 }
 
@@ -253,9 +273,22 @@ bool WindowStation::setForeground(WindowHandle handle) {
     transaction.pruneDead();
     if (!transaction.find(handle))
         return false;
-    transaction.table().foreground = handle;
-    transaction.changed();
+    transaction.bringForward(handle);
     return true;
+}
+
+WindowHandle WindowStation::bringPreviousForward() {
+    Transaction transaction(m_folder);
+    transaction.pruneDead();
+    auto& recent = transaction.table().recent;
+    if (recent.size() < 2)
+        return 0;
+    // The window in front goes to the back of the line.
+    WindowHandle current = recent.back();
+    recent.pop_back();
+    recent.insert(recent.begin(), current);
+    transaction.bringForward(recent.back());
+    return recent.back();
 }
 
 WindowHandle WindowStation::foreground() const {

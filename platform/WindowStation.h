@@ -4,7 +4,8 @@
 //
 //   station/lock           flock()ed for every look or change, so changes of
 //                          several processes never interleave
-//   station/windows.json   the table: {"foreground": HANDLE,
+//   station/windows.json   the table: {"foreground": HANDLE, "recent":
+//                          [HANDLE, ...] (brought forward, latest last),
 //                          "windows": [{"handle", "pid", "started",
 //                          "class", "title"}]}, replaced whole by rename
 //   station/HANDLE.sock    one listening socket per top-level window, served
@@ -55,8 +56,13 @@ public:
     std::vector<StationEntry> liveEntries() const;
     std::optional<StationEntry> liveEntry(WindowHandle) const;
 
+    // The device remembers the order in which windows were brought forward:
+    // when the foreground window goes, the one before it comes back.
     bool setForeground(WindowHandle);
     WindowHandle foreground() const;
+    // Brings forward the window that was in front before the current one
+    // (the shell's "back to the previous program"); 0 when there is none.
+    WindowHandle bringPreviousForward();
 
 private:
     explicit WindowStation(std::filesystem::path folder) : m_folder(std::move(folder)) {}

@@ -3,6 +3,7 @@
 #include "platform/WindowTree.h"
 
 #include "platform/Paint.h"
+#include "platform/Shell.h"
 #include "platform/Text.h"
 #include "platform/WindowObject.h"
 #include "platform/WindowRegistry.h"
@@ -70,6 +71,7 @@ std::optional<nlohmann::json> describeTree(WindowHandle topLevel) {
         popups.push_back(std::move(described));
     }
     node["popups"] = std::move(popups);
+    node["busy"] = waitCursorShown();
     return node;
 }
 

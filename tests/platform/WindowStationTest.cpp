@@ -227,9 +227,10 @@ TEST_F(WindowStationTest, DeviceKnowsTheForegroundWindow) {
 
     postMessage(theirs, WM_CLOSE, 0, 0);
     EXPECT_EQ(child.wait(), 0);
-    EXPECT_EQ(foregroundWindow(), 0u) << "a closed window leaves the foreground";
+    EXPECT_EQ(foregroundWindow(), mine) << "the window in front before a closed one comes back";
     EXPECT_FALSE(setForegroundWindow(theirs));
     destroyWindow(mine);
+    EXPECT_EQ(foregroundWindow(), 0u);
 }
 
 // Bytes from another process are hostile: a request of an unknown kind, one

@@ -9,7 +9,9 @@
 #include "tools/zento/ProductKey.h"
 
 #include "platform/Device.h"
+#include "platform/Messages.h"
 #include "platform/Text.h"
+#include "platform/Window.h"
 
 #include <charconv>
 #include <filesystem>
@@ -50,6 +52,9 @@ int screen(const ScreenArguments& arguments, bool change) {
             std::cerr << "zento screen: sizes and densities must be positive\n";
             return 1;
         }
+        // Running programs follow the new screen.
+        for (const auto& window : platform::stationWindows())
+            platform::postMessage(window.handle, platform::WM_SETTINGCHANGE, 0, 0);
     }
     std::cout << "width " << settings.width << "\nheight " << settings.height << "\ndpiX "
               << settings.dpiX << "\ndpiY " << settings.dpiY << "\n";
