@@ -8,22 +8,23 @@
 #include "platform/HtmlEncoding.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace platform {
 
 namespace {
 
-constexpr std::array<std::u16string_view, 25> kBlockElements = {
-    u"p",  u"br", u"div", u"li",         u"dt",     u"dd",      u"tr",      u"td",    u"th",
-    u"h1", u"h2", u"h3",  u"h4",         u"h5",     u"h6",      u"hr",      u"table", u"ul",
-    u"ol", u"dl", u"pre", u"blockquote", u"center", u"address", u"caption",
+constexpr std::u16string_view kBlockElements[] = {
+    u"p",  u"br", u"div", u"li",   u"dt",       u"dd",         u"tr",     u"td",      u"th",
+    u"h1", u"h2", u"h3",  u"h4",   u"h5",       u"h6",         u"hr",     u"table",   u"ul",
+    u"ol", u"dl", u"pre", u"form", u"fieldset", u"blockquote", u"center", u"address", u"caption",
 };
 
 constexpr int kLargestImageSide = 100000;
 
 bool isBlockElement(std::u16string_view name) {
-    return std::find(kBlockElements.begin(), kBlockElements.end(), name) != kBlockElements.end();
+    return std::find(std::begin(kBlockElements), std::end(kBlockElements), name) !=
+           std::end(kBlockElements);
 }
 
 bool isSpace(char16_t unit) {

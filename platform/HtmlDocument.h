@@ -20,8 +20,8 @@
 // - anchors(): the names of <a name=...> and the id of any element.
 // - bodyText(): the text as shown: tags removed; the content of script,
 //   style, iframe and title left out; block elements (p, br, div, li, dt,
-//   dd, tr, td, th, h1 to h6, hr, table, ul, ol, dl, pre, blockquote,
-//   center, address, caption) separate words; ASCII white space collapsed
+//   dd, tr, td, th, h1 to h6, hr, table, ul, ol, dl, pre, form, fieldset,
+//   blockquote, center, address, caption) separate words; ASCII white space collapsed
 //   to single spaces; trimmed. A no-break space stays U+00A0.
 //
 // Caps (a hostile page could otherwise multiply them): the source keeps at
