@@ -42,6 +42,10 @@ bool declaresSaneSize(std::span<const std::byte> bytes) {
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &width, &height, &channels))
         return false;
+    // A BMP stored top down declares a negative height, and the size query
+    // answers it as it is.
+    if (height < 0 && height > INT_MIN)
+        height = -height;
     return width > 0 && height > 0 && width <= kLargestDecodedSide &&
            height <= kLargestDecodedSide && int64_t(width) * height <= kLargestDecodedPixels;
 }

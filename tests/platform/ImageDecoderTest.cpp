@@ -126,6 +126,14 @@ TEST(ImageDecoder, DecodesTheFourFormats) {
         }
     }
 
+    // A BMP stored top down (a negative height): the same picture upside down.
+    Bytes topDown = bmp(source);
+    storeU32LE(topDown, 22, uint32_t(-30));
+    auto flipped = decodeImage(topDown);
+    ASSERT_TRUE(flipped);
+    EXPECT_EQ(flipped->height, 30);
+    EXPECT_EQ(pixelAt(*flipped, 5, 0), pixelAt(source, 5, 29));
+
     auto first = decodeImage(gif());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->width, 4);
