@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/HtmlEncoding.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -130,6 +131,13 @@ bool HtmlDocument::loadFile(std::u16string_view devicePath) {
         m_source.resize(kMaxSourceUnits);
     read();
     return true;
+}
+
+bool HtmlDocument::navigate(std::u16string_view url) {
+    constexpr std::u16string_view kFileScheme = u"file://";
+    if (!startsWithIgnoringCase(url, kFileScheme))
+        return false;
+    return loadFile(url.substr(kFileScheme.size()));
 }
 
 bool HtmlDocument::hasAnchor(std::u16string_view name) const {

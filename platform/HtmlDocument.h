@@ -78,8 +78,13 @@ public:
     bool addText(std::u16string_view text);
     void endOfSource();
     // Replaces the source with a file of the device and reads it. False (and
-    // an empty document) when the file cannot be read.
+    // an empty document) when the file cannot be read; a path never reaches
+    // outside the device (Device.h).
     bool loadFile(std::u16string_view devicePath);
+    // The viewer's navigate: "file://" and a device path loads that file;
+    // any other address is refused (false, document unchanged): the viewer
+    // fetches nothing.
+    bool navigate(std::u16string_view url);
 
     const std::u16string& source() const { return m_source; }
     const std::u16string& title() const { return m_title; }

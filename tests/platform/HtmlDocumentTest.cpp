@@ -173,6 +173,17 @@ TEST(HtmlDocument, LoadsADeviceFileInItsCharset) {
     EXPECT_FALSE(document.loadFile(u"\\Temp\\missing.htm"));
     EXPECT_EQ(document.title(), u"");
     EXPECT_TRUE(document.links().empty());
+
+    // Navigating: file addresses of the device only.
+    ASSERT_TRUE(document.navigate(u"file://\\Temp\\one.htm"));
+    EXPECT_EQ(document.title(), u"Caf\u00E9");
+    EXPECT_TRUE(document.navigate(u"FILE:///Temp/two.htm"));
+    EXPECT_EQ(document.links().size(), 1u);
+    EXPECT_FALSE(document.navigate(u"http://example.com/x.htm"));
+    EXPECT_EQ(document.links().size(), 1u); // unchanged
+    EXPECT_FALSE(document.navigate(u"\\Temp\\one.htm"));
+    EXPECT_FALSE(document.navigate(u"file://\\..\\outside.htm"));
+    EXPECT_EQ(document.title(), u"");
 }
 
 TEST(HtmlEncoding, ByteOrderMarkThenFirstCharsetMetaDecide) {
