@@ -30,9 +30,15 @@ size_t count(const std::string& text, const std::string& what) {
     return found;
 }
 
+struct RenderedTags {
+    size_t links = 0;  // <a> tags with the rewritten href
+    size_t images = 0; // <img> tags with the rewritten src
+};
+
 // Each '<' after the head opens a whitelisted tag that ends at a '>' before
 // any other '<' and holds an even number of '"'; style text holds no '<'.
-void requireCleanMarkup(const std::string& rendered) {
+RenderedTags requireCleanMarkup(const std::string& rendered) {
+    RenderedTags tags;
     size_t at = rendered.find("</head>");
     fuzzing::require(at != std::string::npos, "the rendering has a head");
     at += 7;
@@ -48,6 +54,8 @@ void requireCleanMarkup(const std::string& rendered) {
         fuzzing::require(tag.find('<', 1) == std::string::npos, "no '<' inside a tag");
         fuzzing::require(count(tag, "\"") % 2 == 0, "attribute values are quoted");
         fuzzing::require(tag.find('\'') == std::string::npos, "no ' inside a tag");
+        tags.links += tag.rfind("<a href=\"/t\"", 0) == 0;
+        tags.images += tag.rfind("<img src=\"/i\"", 0) == 0;
         at = end;
         if (name == "style" && rendered[nameStart - 1] != '/') {
             size_t close = rendered.find("</style>", at);
@@ -57,6 +65,7 @@ void requireCleanMarkup(const std::string& rendered) {
             at = close;
         }
     }
+    return tags;
 }
 
 } // namespace
@@ -70,10 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rewrite.linkUrl = [](size_t, std::u16string_view) { return std::string("/t"); };
     rewrite.imageUrl = [](size_t, const platform::HtmlImage&) { return std::string("/i"); };
     auto rendered = platform::renderForScreen(document, rewrite);
-    requireCleanMarkup(rendered);
-    fuzzing::require(count(rendered, " href=\"/t\"") == document.links().size(),
-                     "one rewritten href per link");
-    fuzzing::require(count(rendered, "<img src=\"/i\"") == document.images().size(),
-                     "one image per image");
+    auto tags = requireCleanMarkup(rendered);
+    fuzzing::require(tags.links == document.links().size(), "one rewritten href per link");
+    fuzzing::require(tags.images == document.images().size(), "one image per image");
     return 0;
 }

@@ -4,10 +4,10 @@
 // that its owner acts on.
 //
 // Feeding: clear(), then addText() pieces (8-bit code page 1252 text, or
-// UTF-16), then endOfSource(), which reads the page; or loadFile() of a
-// device path, whose bytes are decoded by decodeHtmlBytes()
-// (HtmlEncoding.h). The queries answer what endOfSource() last read
-// (nothing before the first).
+// UTF-16), then endOfSource(), which reads the page; or navigate() to a
+// "file://" device path (loadFile()), whose bytes are decoded by
+// decodeHtmlBytes() (HtmlEncoding.h). The queries answer what was last read
+// (nothing before the first read).
 //
 // What the page holds (tokens as HtmlTokenizer.h reads them):
 // - title(): the text of the first <title>, white space collapsed, trimmed.
@@ -21,8 +21,10 @@
 // - bodyText(): the text as shown: tags removed; the content of script,
 //   style, iframe and title left out; block elements (p, br, div, li, dt,
 //   dd, tr, td, th, h1 to h6, hr, table, ul, ol, dl, pre, form, fieldset,
-//   blockquote, center, address, caption) separate words; ASCII white space collapsed
-//   to single spaces; trimmed. A no-break space stays U+00A0.
+//   blockquote, center, address, caption) separate words; ASCII white
+//   space collapsed to single spaces; trimmed. A no-break space stays
+//   U+00A0. Character references: HtmlEntities.h (an invalid number is
+//   U+FFFD, anything that is no reference stays as written).
 //
 // Caps (a hostile page could otherwise multiply them): the source keeps at
 // most kMaxSourceUnits UTF-16 units (16 Mi; more is dropped); at most
