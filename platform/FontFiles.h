@@ -31,7 +31,7 @@ enum class FontFamily { Sans, Serif, Mono };
 
 FontFamily familyOfFace(std::u16string_view face);
 
-// The .ttf file for the spec; none when no Liberation Sans file is found.
+// The .ttf file for a font; none when no Liberation Sans file is found.
 std::optional<std::filesystem::path> fontFileFor(const FontSpec& spec);
 
 } // namespace platform

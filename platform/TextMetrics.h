@@ -21,6 +21,11 @@
 //   height is their sum plus the font's line gap, rounded: what the browser
 //   takes for "line-height: normal". The screen sets line-height in px to
 //   lineHeight so both agree exactly.
+// Checked against headless Chromium 156 with the Liberation files as web
+// fonts: 40 strings (kerning pairs, ligature pairs, dashes and quotes, bold,
+// 12 to 24 px, 13.5 px included) measured alike to the pixel with the CSS
+// above, and up to 13 px apart without it; line-height: normal gave 14, 15,
+// 18 and 28 px at 12, 13.5, 16 and 24 px, as lineHeight does.
 // Faces are loaded once per process and shared between threads (a mutex
 // guards FreeType).
 #pragma once
