@@ -80,9 +80,12 @@ std::optional<Bitmap> decodeImage(std::span<const std::byte> bytes,
     Bitmap bitmap{width, height, {}};
     bitmap.rgba.assign(pixels.get(), pixels.get() + size_t(width) * size_t(height) * 4);
     pixels.reset();
+    // Scaling averages colours weighted by alpha, so composing after it gives
+    // what composing first would, on fewer pixels.
+    bitmap = scaleToFit(std::move(bitmap), options.maxWidth, options.maxHeight);
     if (options.whiteBackground)
         composeOverWhite(bitmap);
-    return scaleToFit(std::move(bitmap), options.maxWidth, options.maxHeight);
+    return bitmap;
 }
 
 } // namespace platform

@@ -176,6 +176,7 @@ TEST(ImageDecoder, LargePicturesAreScaledToFitKeepingProportions) {
         {300, 3000, {}, 102, 1024},
         {5000, 3, {}, 1024, 1},
         {200, 100, {100, 100, true}, 100, 50},
+        {65, 64, {64, 64, false}, 64, 63},
     };
     for (const auto& c : cases) {
         auto bitmap = decodeImage(png(gradient(c.width, c.height)), c.options);
@@ -184,6 +185,27 @@ TEST(ImageDecoder, LargePicturesAreScaledToFitKeepingProportions) {
         EXPECT_EQ(bitmap->height, c.fittedHeight) << c.width << "x" << c.height;
         EXPECT_TRUE(bitmap->isValid());
     }
+
+    // The largest picture taken: 16 Mi pixels (a GIF's screen of 4096 x 4096).
+    Bytes largest = gif();
+    largest[6] = largest[8] = std::byte{0x00};
+    largest[7] = largest[9] = std::byte{0x10};
+    auto fitted = decodeImage(largest);
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(fitted->width, 1024);
+    EXPECT_EQ(fitted->height, 1024);
+
+    // Opaque black and transparent pixels in turn, four to a new pixel: half
+    // black over white, whether composed before or after the scaling.
+    Bitmap stripes{4096, 1, std::vector<uint8_t>(4096 * 4, 0)};
+    for (size_t x = 0; x < 4096; x += 2)
+        stripes.rgba[x * 4 + 3] = 255;
+    auto grey = decodeImage(png(stripes));
+    ASSERT_TRUE(grey);
+    ASSERT_EQ(grey->width, 1024);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(pixelAt(*grey, 500, 0)[channel], 128, 1);
+    EXPECT_EQ(pixelAt(*grey, 500, 0)[3], 255);
 }
 
 TEST(ImageDecoder, RefusesBadBytesWithoutDecodingThem) {
@@ -225,6 +247,7 @@ TEST(ImageDecoder, RefusesBadBytesWithoutDecodingThem) {
         {"gif without its data terminator", cut(gif(), 43)},
         {"gif screen of 65535 x 65535", withGifScreen(65535, 65535)},
         {"gif screen of 16000 x 16000 (256 M pixels)", withGifScreen(16000, 16000)},
+        {"gif screen of 8192 x 4096 (32 M pixels)", withGifScreen(8192, 4096)},
         {"png cut in half", cut(goodPng, goodPng.size() / 2)},
         {"png signature only", cut(goodPng, 8)},
         {"png of zero width", withPngSize(0, 16)},
