@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // BMP and JPEG fixtures are written with stb_image_write, private to this file.
@@ -90,6 +92,14 @@ void storeU32LE(Bytes& bytes, size_t at, uint32_t value) {
 void storeU32BE(Bytes& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = std::byte(value >> (24 - 8 * i));
+}
+
+// A file the fuzzer found, kept in fuzz/crashes/.
+Bytes fuzzFinding(const std::string& name) {
+    std::ifstream in(std::string(ZENTO_SOURCE_DIR) + "/fuzz/crashes/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto* data = reinterpret_cast<const std::byte*>(bytes.data());
+    return Bytes(data, data + bytes.size());
 }
 
 Bytes cut(Bytes bytes, size_t size) {
@@ -233,6 +243,8 @@ TEST(ImageDecoder, RefusesBadBytesWithoutDecodingThem) {
         bytes[9] = std::byte(height >> 8);
         return bytes;
     };
+    auto slowGif = fuzzFinding("image_decoder/gif-screen-of-18m-pixels-decoded-slowly.gif");
+    ASSERT_EQ(slowGif.size(), 47u);
     const char text[] = "<html>not a picture</html>";
     struct Case {
         std::string name;
@@ -248,6 +260,7 @@ TEST(ImageDecoder, RefusesBadBytesWithoutDecodingThem) {
         {"gif screen of 65535 x 65535", withGifScreen(65535, 65535)},
         {"gif screen of 16000 x 16000 (256 M pixels)", withGifScreen(16000, 16000)},
         {"gif screen of 8192 x 4096 (32 M pixels)", withGifScreen(8192, 4096)},
+        {"gif of 47 bytes, screen of 1540 x 12032 (18.5 M pixels)", slowGif},
         {"png cut in half", cut(goodPng, goodPng.size() / 2)},
         {"png signature only", cut(goodPng, 8)},
         {"png of zero width", withPngSize(0, 16)},
