@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/FontFiles.h"
 #include "platform/Window.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,15 +23,9 @@ constexpr ColorRef rgb(uint8_t red, uint8_t green, uint8_t blue) {
     return ColorRef(red) | (ColorRef(green) << 8) | (ColorRef(blue) << 16);
 }
 
-// A face the handheld names ("Arial", "Tahoma"); the screen draws and
-// measures every face with the same font files.
-struct TextFont {
-    std::u16string face = u"Tahoma";
-    int pointSize = 8;
-    bool bold = false;
-    bool italic = false;
-    bool operator==(const TextFont&) const = default;
-};
+// A face the handheld names ("Arial", "Tahoma") at a size; the screen draws
+// and the platform measures every face with the same font files.
+using TextFont = FontSpec;
 
 // How text sits in its rectangle (the handheld's DT_ flags).
 enum : uint32_t {

@@ -25,6 +25,7 @@ struct FontSpec {
     int pointSize = 9; // 1/72 inch
     bool bold = false;
     bool italic = false;
+    bool operator==(const FontSpec&) const = default;
 };
 
 enum class FontFamily { Sans, Serif, Mono };

@@ -1,18 +1,18 @@
-// Measuring text (see TextMeasure.h). Until the font files are read here,
-// a line is measured by the average proportions of a sans-serif face:
-// characters half as wide as the font is high, bold a tenth wider.
+// Measuring text (see TextMeasure.h): FreeType on the screen's own font
+// files (TextMetrics.h), at the vertical density, widths scaled to the
+// horizontal one. A font that cannot be read measures as nothing.
 
 #include "platform/TextMeasure.h"
+
+#include "platform/TextMetrics.h"
 
 namespace platform {
 
 TextExtent measureTextLine(const TextFont& font, std::u16string_view text, int dpiX, int dpiY) {
-    int pixelHeight = (font.pointSize * dpiY + 36) / 72;
-    int averageWidth = (font.pointSize * dpiX + 72) / 144;
-    int width = int(text.size()) * averageWidth;
-    if (font.bold)
-        width += width / 10;
-    return {width, pixelHeight + pixelHeight / 4};
+    auto size = measureText(font, dpiY, text);
+    if (!size || dpiY <= 0)
+        return {};
+    return {int((int64_t(size->width) * dpiX + dpiY - 1) / dpiY), size->height};
 }
 
 } // namespace platform
