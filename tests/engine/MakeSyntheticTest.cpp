@@ -21,7 +21,8 @@ using engine::SyntheticTitle;
 
 TEST(MakeSyntheticTest, TitleAtTheSixteenBitLimitReadsBack) {
     testing_support::TempDevice device;
-    engine::TitleSource source = SyntheticTitle::source(SyntheticTitle::kMaxPages);
+    engine::TitleSource source =
+        SyntheticTitle::source(SyntheticTitle::kMaxPages, engine::SyntheticPages::Small);
     std::string problem;
     ASSERT_TRUE(engine::TitleBuilder::make(source, device.host("T/Synthetic"), {}, problem))
         << problem;
