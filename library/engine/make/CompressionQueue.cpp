@@ -19,8 +19,8 @@ size_t bytesOf(const std::variant<StoredFile, std::string>& made) {
 
 } // namespace
 
-CompressionQueue::CompressionQueue(size_t count, MakeFile make)
-    : m_count(count), m_make(std::move(make)) {
+CompressionQueue::CompressionQueue(size_t count, MakeFile make, size_t bytesAhead)
+    : m_count(count), m_make(std::move(make)), m_bytesAheadLimit(bytesAhead) {
     size_t workers = std::min(workerCount(), std::max<size_t>(count, 1));
     m_slots.resize(workers * kFilesAheadPerWorker);
     m_workers.reserve(workers);
@@ -40,7 +40,7 @@ CompressionQueue::~CompressionQueue() {
 
 bool CompressionQueue::mayClaim() const {
     return m_nextClaim < m_count && m_nextClaim < m_nextTake + m_slots.size() &&
-           m_bytesAhead <= kBytesAhead;
+           m_bytesAhead <= m_bytesAheadLimit;
 }
 
 void CompressionQueue::work() {
@@ -82,4 +82,3 @@ std::optional<StoredFile> CompressionQueue::next(std::string& problem) {
 }
 
 } // namespace engine
-

@@ -31,11 +31,11 @@ public:
     using MakeFile = std::function<std::optional<StoredFile>(size_t number, std::string& problem)>;
 
     // At most this many files are made ahead of the taker, and no new one is
-    // begun while those made but not taken hold more than kBytesAhead.
+    // begun while those made but not taken hold more than bytesAhead.
     static constexpr size_t kFilesAheadPerWorker = 4;
     static constexpr size_t kBytesAhead = size_t(64) << 20;
 
-    CompressionQueue(size_t count, MakeFile make);
+    CompressionQueue(size_t count, MakeFile make, size_t bytesAhead = kBytesAhead);
     CompressionQueue(const CompressionQueue&) = delete;
     CompressionQueue& operator=(const CompressionQueue&) = delete;
     // Stops the workers (after the files they are making) and joins them.
@@ -53,6 +53,7 @@ private:
 
     const size_t m_count;
     const MakeFile m_make;
+    const size_t m_bytesAheadLimit;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<std::optional<Made>> m_slots; // number % size

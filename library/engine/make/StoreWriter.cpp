@@ -112,8 +112,8 @@ void StoreWriter::add(const StoredFile& file) {
     m_records.putU32BE(uint32_t(file.compressed.size()));
     m_records.putU32BE(file.size);
     writeBytes(m_out, file.compressed);
-    size_t padding = std::max(file.compressed.size(), FreshArea::kMinimumPiece) -
-                     file.compressed.size();
+    size_t padding =
+        std::max(file.compressed.size(), FreshArea::kMinimumPiece) - file.compressed.size();
     writeZeros(m_out, padding);
     m_contentSize += file.compressed.size() + padding;
 }

@@ -175,12 +175,14 @@ public:
     }
 
     void doseTable() {
-        m_html += "<table border=\"1\"><tr><th>Indication</th><th>Dose</th><th>Interval</th></tr>\n";
+        m_html +=
+            "<table border=\"1\"><tr><th>Indication</th><th>Dose</th><th>Interval</th></tr>\n";
         for (size_t count = m_random.between(2, 6); count > 0; --count) {
             m_html += "<tr><td>";
             words(m_random.between(2, 5));
-            m_html += "</td><td>" + std::to_string(m_random.between(1, 500)) + " mg</td><td>every " +
-                      std::to_string(m_random.between(4, 24)) + " h</td></tr>\n";
+            m_html += "</td><td>" + std::to_string(m_random.between(1, 500)) +
+                      " mg</td><td>every " + std::to_string(m_random.between(4, 24)) +
+                      " h</td></tr>\n";
         }
         m_html += "</table>\n";
     }
@@ -254,11 +256,13 @@ TitleSource SyntheticTitle::source(size_t pageCount, SyntheticPages pages) {
     source.files.reserve(pageCount + kPictureCount);
     for (size_t page = 0; page < pageCount; ++page) {
         std::string term = termOf(page);
-        SourceFile file{pageName(page), {}, {}, 0, term, {}, {}};
+        SourceFile file{pageName(page), {}, {}, 0, term, {}};
         if (pages == SyntheticPages::Small)
             file.bytes = smallPage(page, term);
         else
-            file.generate = [page, pageCount, term] { return realisticPage(page, pageCount, term); };
+            file.generate = [page, pageCount, term] {
+                return realisticPage(page, pageCount, term);
+            };
         source.files.push_back(std::move(file));
         main.terms.push_back({term, {pageName(page)}});
         std::vector<std::string>& members = classes.terms[page % kClassCount].pages;
@@ -266,7 +270,7 @@ TitleSource SyntheticTitle::source(size_t pageCount, SyntheticPages pages) {
             members.push_back(pageName(page));
     }
     for (size_t picture = 0; picture < kPictureCount; ++picture)
-        source.files.push_back({pictureName(picture), pictureBytes(picture), {}, 0, {}, {}, {}});
+        source.files.push_back({pictureName(picture), pictureBytes(picture), {}, 0, {}, {}});
     std::erase_if(classes.terms, [](const SourceTerm& term) { return term.pages.empty(); });
 
     source.indexes = {std::move(main), std::move(classes)};

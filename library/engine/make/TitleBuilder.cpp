@@ -132,9 +132,8 @@ std::vector<ContentsNodeToWrite> contentsNodes(const std::vector<SourceContentsN
 
 // Compresses the stored files on every core and streams them into the
 // store in name order, telling progress after each.
-bool writeStore(const TitleSource& source, const std::vector<size_t>& order,
-                const Numbers& numbers, const MakeProgress& progress, StagingFolder& staging,
-                std::string& problem) {
+bool writeStore(const TitleSource& source, const std::vector<size_t>& order, const Numbers& numbers,
+                const MakeProgress& progress, StagingFolder& staging, std::string& problem) {
     std::filesystem::path path = staging.path() / (source.baseName + ".act");
     std::ofstream out(path, std::ios::binary);
     std::vector<std::string> names;

@@ -25,7 +25,7 @@ struct SourceFile {
     std::vector<std::string> seeAlso; // stored names of the see-also table
     // Makes the bytes when there are none above: generated titles too large
     // to hold in memory at once.
-    std::function<std::vector<uint8_t>()> generate;
+    std::function<std::vector<uint8_t>()> generate = nullptr;
 };
 
 struct SourceTerm {
