@@ -13,7 +13,9 @@
 
 #include "bench/BenchTitles.h"
 
+#include "library/engine/EnginePath.h"
 #include "library/engine/TopicStore.h"
+#include "platform/File.h"
 
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
@@ -189,7 +191,7 @@ BENCHMARK(BM_Text<InflateWith::Zlib>)->Name("BM_TextZlib");
 
 // Opening: the store (header and first-letter table, through the device's
 // path resolution) against opening the file by its host path and reading
-// the 80-byte header.
+// the 80-byte header, and against the same through the device.
 void BM_StoreOpen(benchmark::State& state) {
     const auto& path = title().store;
     for (auto _ : state) {
@@ -209,6 +211,18 @@ void BM_OpenFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenFloor);
+
+// The same through the device, as every engine file is opened: the device
+// path is resolved inside the device's root (links checked) first.
+void BM_DeviceOpenFloor(benchmark::State& state) {
+    std::u16string path = engine::toDevicePath(title().store);
+    std::byte header[80];
+    for (auto _ : state) {
+        auto file = platform::File::open(path, platform::FileAccess::Read);
+        benchmark::DoNotOptimize(file->readAt(0, header));
+    }
+}
+BENCHMARK(BM_DeviceOpenFloor);
 
 // Cold fetches: the page cache (with the folder and inode caches) dropped
 // before each one, the store closed so that nothing of it stays mapped.

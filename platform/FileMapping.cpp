@@ -2,27 +2,15 @@
 
 #include "platform/FileMapping.h"
 
+#include <algorithm>
 #include <limits>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
 
-namespace {
-
-int adviceFor(MappingAccess access) {
-    switch (access) {
-    case MappingAccess::Normal:
-        return MADV_NORMAL;
-    case MappingAccess::Random:
-        return MADV_RANDOM;
-    }
-    return MADV_NORMAL;
-}
-
-} // namespace
-
-std::optional<FileMapping> FileMapping::map(const File& file, uint64_t size, MappingAccess access) {
+std::optional<FileMapping> FileMapping::map(const File& file, uint64_t size) {
     if (size == 0 || size > std::numeric_limits<size_t>::max() ||
         size > uint64_t(std::numeric_limits<off_t>::max()))
         return std::nullopt;
@@ -30,8 +18,19 @@ std::optional<FileMapping> FileMapping::map(const File& file, uint64_t size, Map
     if (address == MAP_FAILED)
         return std::nullopt;
     // The advice only tunes read-ahead; a kernel that ignores it maps alike.
-    madvise(address, size_t(size), adviceFor(access));
+    madvise(address, size_t(size), MADV_RANDOM);
     return FileMapping(static_cast<const std::byte*>(address), size_t(size));
+}
+
+void FileMapping::prefetch(size_t offset, size_t count) const {
+    static const size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
+    if (offset >= m_size || count == 0)
+        return;
+    size_t end = std::min(m_size, offset + count);
+    size_t first = offset / pageSize * pageSize;
+    if (first + pageSize >= end)
+        return;
+    madvise(const_cast<std::byte*>(m_address) + first, end - first, MADV_WILLNEED);
 }
 
 FileMapping::FileMapping(FileMapping&& other) noexcept

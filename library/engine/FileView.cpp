@@ -13,22 +13,26 @@ constexpr size_t kKeptScratch = size_t(1) << 20;
 } // namespace
 
 FileView::FileView(platform::File file, FileViewMapping mapping)
-    : m_file(std::move(file)), m_mappingUse(mapping) {
-    refresh();
-}
+    : m_file(std::move(file)), m_mappingUse(mapping), m_size(m_file.size()) {}
 
 void FileView::refresh() {
     m_mapping.reset();
+    m_mappingTried = false;
     m_size = m_file.size();
-    if (m_mappingUse == FileViewMapping::WhenPossible)
-        m_mapping = platform::FileMapping::map(m_file, m_size, platform::MappingAccess::Normal);
 }
 
 std::optional<std::span<const std::byte>> FileView::bytes(uint64_t offset, uint64_t count) {
     if (!contains(offset, count))
         return std::nullopt;
-    if (m_mapping)
+    if (!m_mappingTried && m_mappingUse == FileViewMapping::WhenPossible)
+        m_mapping = platform::FileMapping::map(m_file, m_size);
+    m_mappingTried = true;
+    if (m_mapping) {
+        // Without read-ahead, a range over several pages not yet read would
+        // come from the disk one page per fault.
+        m_mapping->prefetch(size_t(offset), size_t(count));
         return m_mapping->bytes().subspan(size_t(offset), size_t(count));
+    }
     if (m_scratch.size() > kKeptScratch && count <= kKeptScratch)
         m_scratch = {};
     if (m_scratch.size() < count)

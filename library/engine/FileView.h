@@ -7,6 +7,11 @@
 // is not wholly inside answers none: a damaged file is never read past its
 // end.
 //
+// The mapping is made by the first bytes() call, not when the view is made:
+// mapping and unmapping cost more than the few reads of opening a file (a
+// few microseconds), which a title opened and closed without a lookup would
+// pay for nothing.
+//
 // The view owns the open file and holds the file's size of its moment. A
 // writer that grows the file refreshes the view afterwards; bytes the writer
 // changes inside the old size are seen at once through the mapping (it
@@ -35,7 +40,8 @@ public:
     FileView(platform::File file, FileViewMapping mapping);
 
     platform::File& file() { return m_file; }
-    // Takes the file's size anew (and maps it anew) after it was written.
+    // Takes the file's size anew after it was written; the next bytes()
+    // maps it anew.
     void refresh();
 
     bool isMapped() const { return m_mapping.has_value(); }
@@ -54,6 +60,7 @@ private:
     platform::File m_file;
     FileViewMapping m_mappingUse;
     uint64_t m_size = 0;
+    bool m_mappingTried = false;
     std::optional<platform::FileMapping> m_mapping;
     std::vector<std::byte> m_scratch;
 };

@@ -3,10 +3,11 @@
 // zlib's one-call uncompress is the reference: it yields every byte that
 // inflated before a damage, up to the room given, and tells whether the
 // stream ended whole with its checksum. libdeflate's whole-buffer inflation
-// is two to three times faster on pages but answers nothing on a damaged
-// stream, so the stream goes to libdeflate first and, when libdeflate
-// refuses it (bad data, a wrong checksum, more bytes than the room), to
-// zlib: what a damaged stream yields does not depend on which one ran.
+// is about 2.5 times as fast on pages of a few KB (BENCHMARKS.md) but
+// answers nothing on a damaged stream, so the stream goes to libdeflate
+// first and, when libdeflate refuses it (bad data, a wrong checksum, more
+// bytes than the room), to zlib: what a damaged stream yields does not
+// depend on which one ran.
 //
 // libdeflate accepts a few things zlib refuses that no encoder writes (a
 // dynamic block declaring more than 286 length or 30 distance codes); a

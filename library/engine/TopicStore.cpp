@@ -134,14 +134,15 @@ bool TopicStore::open(std::u16string_view path, StoreAccess access) {
     return true;
 }
 
+// Read with plain reads rather than through the view, which would map the
+// file: opening a store costs a few small reads, whatever its size.
 bool TopicStore::readHeader(FileView& view) {
     // Fields past the end of a short file read as zero, as a store that was
     // cut short has no records to offer.
     std::byte header[kHeaderSize] = {};
-    auto present = view.bytes(0, std::min<uint64_t>(view.size(), kHeaderSize));
-    if (!present || present->size() < 4)
+    size_t got = view.file().readAt(0, header);
+    if (got < 4)
         return false;
-    std::copy(present->begin(), present->end(), header);
     ByteReader reader(header);
     reader.skip(4);
     m_dataBase = *reader.readU32BE();
@@ -154,9 +155,10 @@ bool TopicStore::readHeader(FileView& view) {
     m_header.dataDate = *reader.readU32BE();
     m_header.topicCount = *reader.readU32BE();
 
-    if (auto letters = view.bytes(recordTableEnd(), kLetterTableSize)) {
+    std::byte letters[kLetterTableSize];
+    if (FileRegion(view.file(), view.size()).readInto(recordTableEnd(), letters)) {
         for (int k = 0; k < kStoreBucketCount; ++k)
-            m_letters[k] = loadU16BE(letters->data() + 2 * k);
+            m_letters[k] = loadU16BE(letters + 2 * k);
     }
     return true;
 }

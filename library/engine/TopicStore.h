@@ -1,12 +1,13 @@
 // The topic store of a title (<dir>/<name>.act): a flat archive of every
 // page, picture and data file of the title, each a zlib stream, found by
-// number (its record's position) or by name. Readers keep the header and the
-// first-letter table and look records, names and contents up in the file
-// mapped read-only (a FileView), so a lookup by name makes no system call and
-// no allocation; a file that cannot be mapped is read with one read per
-// record or name instead, with the same answers. Writers (the saved-alerts
-// title) add and remove stored files in place through the file and renew
-// the mapping afterwards.
+// number (its record's position) or by name. Opening reads the header and
+// the first-letter table (two small reads, whatever the title's size); the
+// first lookup maps the file read-only (a FileView), and from then on
+// records, names and contents are looked up in memory, so a lookup by name
+// makes no system call and no allocation. A file that cannot be mapped is
+// read with one read per record or name instead, with the same answers.
+// Writers (the saved-alerts title) add and remove stored files in place
+// through the file and renew the mapping afterwards.
 //
 // close() drops the handle and the mapping; the next request reopens and
 // maps the file anew, taking its size again. A mapping covers the file as
@@ -71,7 +72,8 @@ public:
 
     // The open handle, reopening the remembered path when it was closed.
     platform::File* handle();
-    // Whether the open store is read through a mapping (false when closed).
+    // Whether the store is read through a mapping: false when closed, and
+    // before the first lookup after opening.
     bool isMapped() const { return m_view && m_view->isMapped(); }
 
     const StoreHeader& header() const { return m_header; }

@@ -130,9 +130,10 @@ TEST_F(TopicStoreReadPathsTest, MappedAndUnmappedReadsAgreeOnSoundAndDamagedStor
         TopicStore unmapped(FileViewMapping::Never);
         ASSERT_TRUE(mapped.open(kStorePath));
         ASSERT_TRUE(unmapped.open(kStorePath));
-        EXPECT_TRUE(mapped.isMapped());
-        EXPECT_FALSE(unmapped.isMapped());
         EXPECT_EQ(everyAnswer(mapped), everyAnswer(unmapped));
+        // The first lookup maps the file (a store without records has none).
+        EXPECT_EQ(mapped.isMapped(), mapped.topicCount() > 0);
+        EXPECT_FALSE(unmapped.isMapped());
         if (!c.damage) {
             EXPECT_EQ(mapped.text(6), std::string(5000, 'z'));
         }

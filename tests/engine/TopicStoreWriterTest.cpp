@@ -102,7 +102,6 @@ TEST_F(TopicStoreWriterTest, AddsPastTheSpareSlotsAndKeepsEveryFileReadable) {
 // after each edit, while the file grows (more record slots, a larger name
 // area, contents at the end) and shrinks in use.
 TEST_F(TopicStoreWriterTest, WritesAreReadBackThroughTheRenewedMapping) {
-    ASSERT_TRUE(writer.isMapped());
     std::map<std::string, std::string> files;
     for (int i = 0; i < 700; ++i) {
         std::string name = std::string(1, "0aZ"[i % 3]) + "/page" + std::to_string(i * 7919 % 700);
@@ -110,9 +109,9 @@ TEST_F(TopicStoreWriterTest, WritesAreReadBackThroughTheRenewedMapping) {
         int32_t n = add(name, contents);
         ASSERT_GE(n, 0) << name;
         files[name] = contents;
-        ASSERT_TRUE(writer.isMapped());
         EXPECT_EQ(writer.find8(name), n);
         EXPECT_EQ(writer.text(uint32_t(n)), contents);
+        ASSERT_TRUE(writer.isMapped());
         if (i % 50 == 49) {
             for (const auto& [earlier, bytes] : files)
                 ASSERT_EQ(writer.text(uint32_t(writer.find8(earlier))), bytes) << earlier;
