@@ -33,10 +33,7 @@
 #include "library/engine/SpaceManagedArea.h"
 #include "platform/CodePage.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace engine {

@@ -29,10 +29,6 @@ fixtures::StoreSpec emptyStore() {
     return shape;
 }
 
-std::u16string wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 std::string noise(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
@@ -206,8 +202,9 @@ TEST_F(TopicStoreWriterTest, RefusesWhatItCannotEditSafely) {
         ASSERT_TRUE(store.open(kStorePath, c.access));
         std::string stream = fixtures::compressed("new");
         EXPECT_EQ(store.add(c.name, 0, 3, std::as_bytes(std::span(stream))), -1);
-        if (c.name == "New.htm")
+        if (c.name == "New.htm") {
             EXPECT_EQ(store.remove("Old.htm"), 0xFFFF);
+        }
         EXPECT_EQ(device.readFile(kStoreFile), bytes);
     }
 }
