@@ -35,10 +35,12 @@ public:
         std::filesystem::remove_all(m_root, ignored);
     }
 
-    BenchTitle make(size_t pageCount) {
-        std::string folder = "T/Synthetic" + std::to_string(pageCount);
+    BenchTitle make(size_t pageCount, engine::SyntheticPages pages) {
+        std::string folder =
+            (pages == engine::SyntheticPages::Small ? "T/Synthetic" : "T/Realistic") +
+            std::to_string(pageCount);
         std::string problem;
-        auto source = engine::SyntheticTitle::source(pageCount);
+        auto source = engine::SyntheticTitle::source(pageCount, pages);
         if (!engine::TitleBuilder::make(source, m_root / folder, {}, problem)) {
             fprintf(stderr, "cannot make the synthetic title: %s\n", problem.c_str());
             abort();
@@ -65,14 +67,23 @@ BenchDevice& device() {
     return made;
 }
 
+const BenchTitle& made(size_t pageCount, engine::SyntheticPages pages) {
+    static std::map<std::pair<size_t, engine::SyntheticPages>, BenchTitle> titles;
+    auto key = std::pair(pageCount, pages);
+    auto found = titles.find(key);
+    if (found == titles.end())
+        found = titles.emplace(key, device().make(pageCount, pages)).first;
+    return found->second;
+}
+
 } // namespace
 
 const BenchTitle& synthetic(size_t pageCount) {
-    static std::map<size_t, BenchTitle> made;
-    auto found = made.find(pageCount);
-    if (found == made.end())
-        found = made.emplace(pageCount, device().make(pageCount)).first;
-    return found->second;
+    return made(pageCount, engine::SyntheticPages::Small);
+}
+
+const BenchTitle& realistic(size_t pageCount) {
+    return made(pageCount, engine::SyntheticPages::Realistic);
 }
 
 std::string hostPath(const std::u16string& enginePath) {

@@ -13,9 +13,14 @@ struct BenchTitle {
     std::u16string mainIndex;
 };
 
-// The synthetic title of pageCount pages (its stored files are the pages and
-// the pictures; its main index has one entry per page).
+// The synthetic title of pageCount one-line pages (its stored files are the
+// pages and the pictures; its main index has one entry per page), for the
+// index benchmarks.
 const BenchTitle& synthetic(size_t pageCount);
+
+// The synthetic title of pageCount realistic pages (2 to 40 KB of HTML,
+// median about 8 KB), for the topic store benchmarks.
+const BenchTitle& realistic(size_t pageCount);
 
 // The host path of the file at an engine path, to read it behind the engine.
 std::string hostPath(const std::u16string& enginePath);

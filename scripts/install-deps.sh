@@ -5,7 +5,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 packages=(
   build-essential cmake g++ pkg-config clang-14 libclang-rt-14-dev
-  zlib1g-dev libsqlite3-dev libmozjs-102-dev libcurl4-openssl-dev libexpat1-dev
+  zlib1g-dev libdeflate-dev libsqlite3-dev libmozjs-102-dev libcurl4-openssl-dev libexpat1-dev
   nlohmann-json3-dev libstb-dev libcpp-httplib-dev libcli11-dev
   libfreetype-dev fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -33,10 +33,7 @@
 #include "library/engine/SpaceManagedArea.h"
 #include "platform/CodePage.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace engine {
@@ -87,6 +84,27 @@ bool staysInFolder(std::u16string_view name) {
     }
 }
 
+platform::FileAccess fileAccessFor(StoreAccess access) {
+    return access == StoreAccess::ReadWrite ? platform::FileAccess::ReadWrite
+                                            : platform::FileAccess::Read;
+}
+
+// Renews a store's view when a writer is done, whatever it managed to write:
+// the file may have grown.
+class RefreshWhenDone {
+public:
+    explicit RefreshWhenDone(std::optional<FileView>& view) : m_view(view) {}
+    RefreshWhenDone(const RefreshWhenDone&) = delete;
+    RefreshWhenDone& operator=(const RefreshWhenDone&) = delete;
+    ~RefreshWhenDone() {
+        if (m_view)
+            m_view->refresh();
+    }
+
+private:
+    std::optional<FileView>& m_view;
+};
+
 } // namespace
 
 bool TopicStore::open(std::u16string_view path, StoreAccess access) {
@@ -98,13 +116,13 @@ bool TopicStore::open(std::u16string_view path, StoreAccess access) {
     m_letters.fill(kEmptyBucket);
     if (path.empty())
         return false;
-    auto file = platform::File::open(toDevicePath(path), access == StoreAccess::ReadWrite
-                                                             ? platform::FileAccess::ReadWrite
-                                                             : platform::FileAccess::Read);
-    if (!file || file->size() < kMinimumStoreSize || !readHeader(*file))
+    auto file = platform::File::open(toDevicePath(path), fileAccessFor(access));
+    if (!file)
         return false;
-    m_fileSize = file->size();
-    m_file = std::move(file);
+    FileView view(std::move(*file), m_mapping);
+    if (view.size() < kMinimumStoreSize || !readHeader(view))
+        return false;
+    m_view = std::move(view);
     m_access = access;
     m_path = path;
     auto folder = folderOf(path);
@@ -113,11 +131,13 @@ bool TopicStore::open(std::u16string_view path, StoreAccess access) {
     return true;
 }
 
-bool TopicStore::readHeader(const platform::File& file) {
+// Read with plain reads rather than through the view, which would map the
+// file: opening a store costs a few small reads, whatever its size.
+bool TopicStore::readHeader(FileView& view) {
     // Fields past the end of a short file read as zero, as a store that was
     // cut short has no records to offer.
     std::byte header[kHeaderSize] = {};
-    size_t got = file.readAt(0, header);
+    size_t got = view.file().readAt(0, header);
     if (got < 4)
         return false;
     ByteReader reader(header);
@@ -133,7 +153,7 @@ bool TopicStore::readHeader(const platform::File& file) {
     m_header.topicCount = *reader.readU32BE();
 
     std::byte letters[kLetterTableSize];
-    if (FileRegion(file).readInto(recordTableEnd(), letters)) {
+    if (FileRegion(view.file(), view.size()).readInto(recordTableEnd(), letters)) {
         for (int k = 0; k < kStoreBucketCount; ++k)
             m_letters[k] = loadU16BE(letters + 2 * k);
     }
@@ -141,25 +161,20 @@ bool TopicStore::readHeader(const platform::File& file) {
 }
 
 void TopicStore::close() {
-    m_file.reset();
+    m_view.reset();
+}
+
+FileView* TopicStore::view() {
+    if (!m_view && !m_path.empty()) {
+        if (auto file = platform::File::open(toDevicePath(m_path), fileAccessFor(m_access)))
+            m_view.emplace(std::move(*file), m_mapping);
+    }
+    return m_view ? &*m_view : nullptr;
 }
 
 platform::File* TopicStore::handle() {
-    if (!m_file && !m_path.empty()) {
-        m_file = platform::File::open(toDevicePath(m_path), m_access == StoreAccess::ReadWrite
-                                                                ? platform::FileAccess::ReadWrite
-                                                                : platform::FileAccess::Read);
-        if (m_file)
-            m_fileSize = m_file->size();
-    }
-    return m_file ? &*m_file : nullptr;
-}
-
-std::optional<FileRegion> TopicStore::region() {
-    auto* file = handle();
-    if (!file)
-        return std::nullopt;
-    return FileRegion(*file, m_fileSize);
+    auto* view = this->view();
+    return view ? &view->file() : nullptr;
 }
 
 uint64_t TopicStore::recordTableEnd() const {
@@ -170,29 +185,47 @@ uint64_t TopicStore::nameAreaStart() const {
     return recordTableEnd() + kLetterTableSize;
 }
 
+std::optional<StoreRecord> TopicStore::readSlot(FileView& view, uint64_t slot) {
+    auto bytes = view.bytes(kHeaderSize + kRecordSize * slot, kRecordSize);
+    if (!bytes)
+        return std::nullopt;
+    return parseRecord(bytes->data());
+}
+
 std::optional<StoreRecord> TopicStore::record(uint32_t slot) {
-    auto file = region();
-    if (!file || uint64_t(slot) >= uint64_t(m_header.topicCount) + m_header.spareSlots)
+    auto* view = this->view();
+    if (!view || uint64_t(slot) >= uint64_t(m_header.topicCount) + m_header.spareSlots)
         return std::nullopt;
-    std::byte bytes[kRecordSize];
-    if (!file->readInto(kHeaderSize + kRecordSize * slot, bytes))
+    return readSlot(*view, slot);
+}
+
+std::optional<StoreRecord> TopicStore::usedRecord(FileView& view, uint32_t n) {
+    if (n >= m_header.topicCount)
         return std::nullopt;
-    return parseRecord(bytes);
+    return readSlot(view, n);
+}
+
+// The name of a record, viewed in place: valid until the view's next read.
+std::optional<std::string_view> TopicStore::nameOf(FileView& view, const StoreRecord& rec) {
+    uint64_t at = nameAreaStart() + rec.nameOffset;
+    // A name never runs into the content area.
+    if (at + rec.nameLength > std::max<uint64_t>(m_dataBase, nameAreaStart()))
+        return std::nullopt;
+    auto bytes = view.bytes(at, rec.nameLength);
+    if (!bytes)
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
 std::optional<std::string> TopicStore::name(uint32_t n) {
     auto rec = record(n);
-    if (!rec)
+    auto* view = this->view();
+    if (!rec || !view)
         return std::nullopt;
-    uint64_t at = nameAreaStart() + rec->nameOffset;
-    // A name never runs into the content area.
-    if (at + rec->nameLength > std::max<uint64_t>(m_dataBase, nameAreaStart()))
+    auto stored = nameOf(*view, *rec);
+    if (!stored)
         return std::nullopt;
-    auto file = region();
-    std::string text(rec->nameLength, '\0');
-    if (!file || !file->readInto(at, std::as_writable_bytes(std::span(text))))
-        return std::nullopt;
-    return text;
+    return std::string(*stored);
 }
 
 int32_t TopicStore::find(std::u16string_view name) {
@@ -204,6 +237,9 @@ int32_t TopicStore::find8(std::string_view name) {
     uint32_t count = m_header.topicCount;
     if (!bucket || m_letters[*bucket] == kEmptyBucket || m_letters[*bucket] >= count)
         return kNoTopic;
+    auto* view = this->view();
+    if (!view)
+        return kNoTopic;
     int64_t lo = m_letters[*bucket];
     int64_t hi = int64_t(count) - 1;
     for (int k = *bucket + 1; k < kStoreBucketCount; ++k) {
@@ -214,7 +250,8 @@ int32_t TopicStore::find8(std::string_view name) {
     }
     while (lo <= hi) {
         int64_t mid = (lo + hi) / 2;
-        auto stored = this->name(static_cast<uint32_t>(mid));
+        auto rec = usedRecord(*view, static_cast<uint32_t>(mid));
+        auto stored = rec ? nameOf(*view, *rec) : std::nullopt;
         if (!stored)
             return kNoTopic;
         int order = name.compare(*stored);
@@ -229,16 +266,14 @@ int32_t TopicStore::find8(std::string_view name) {
 }
 
 uint32_t TopicStore::size(uint32_t n) {
-    if (n >= m_header.topicCount)
-        return 0;
-    auto rec = record(n);
+    auto* view = this->view();
+    auto rec = view ? usedRecord(*view, n) : std::nullopt;
     return rec ? rec->size : 0;
 }
 
 uint16_t TopicStore::flags(uint32_t n) {
-    if (n >= m_header.topicCount)
-        return 0;
-    auto rec = record(n);
+    auto* view = this->view();
+    auto rec = view ? usedRecord(*view, n) : std::nullopt;
     return rec ? rec->flags : 0;
 }
 
@@ -249,32 +284,22 @@ std::optional<std::string> TopicStore::text(uint32_t n) {
     return std::move(inflated->bytes);
 }
 
+// The record is read once; the stream is inflated from the mapping (or the
+// one read of it) straight into the result.
 std::optional<TopicStore::Inflated> TopicStore::inflate(uint32_t n) {
-    if (n >= m_header.topicCount)
-        return std::nullopt;
-    auto rec = record(n);
+    auto* view = this->view();
+    auto rec = view ? usedRecord(*view, n) : std::nullopt;
     if (!rec)
         return std::nullopt;
-    auto region = this->region();
-    if (!region)
+    auto stream = view->bytes(uint64_t(m_dataBase) + rec->dataOffset, rec->storedSize);
+    if (!stream)
         return std::nullopt;
-    FileRegion file = *region;
-    uint64_t at = uint64_t(m_dataBase) + rec->dataOffset;
-    if (!file.contains(at, rec->storedSize))
-        return std::nullopt;
-    auto input = std::make_unique_for_overwrite<Bytef[]>(std::max<uint32_t>(rec->storedSize, 1));
-    if (!file.readInto(at, std::as_writable_bytes(std::span(input.get(), rec->storedSize))))
-        return std::nullopt;
-    uint64_t capacity =
+    uint64_t room =
         std::min<uint64_t>(rec->size, uint64_t(rec->storedSize) * kMaxInflateRatio + 64);
-    std::string output(static_cast<size_t>(capacity), '\0');
-    uLongf produced = static_cast<uLongf>(capacity);
-    // A damaged stream keeps whatever inflated before the damage.
-    int result = uncompress(reinterpret_cast<Bytef*>(output.data()), &produced, input.get(),
-                            rec->storedSize);
-    output.resize(std::min<uint64_t>(produced, capacity));
-    bool complete = result == Z_OK && output.size() == rec->size;
-    return Inflated{std::move(output), complete};
+    Inflated result;
+    bool ended = m_inflater.inflate(*stream, result.bytes, static_cast<size_t>(room));
+    result.complete = ended && result.bytes.size() == rec->size;
+    return result;
 }
 
 std::optional<std::u16string> TopicStore::storedPath(uint32_t n) {
@@ -342,11 +367,15 @@ int32_t TopicStore::insertionPoint(std::string_view name) {
     if (auto bucket = storeBucketOfName(name);
         bucket && m_letters[*bucket] != kEmptyBucket && m_letters[*bucket] < count)
         n = m_letters[*bucket];
+    auto* view = this->view();
+    if (!view)
+        return kNoTopic;
     for (; n < count; ++n) {
-        auto stored = this->name(n);
+        auto rec = usedRecord(*view, n);
+        auto stored = rec ? nameOf(*view, *rec) : std::nullopt;
         if (!stored)
             return kNoTopic;
-        if (std::string_view(*stored) >= name)
+        if (*stored >= name)
             break;
     }
     return static_cast<int32_t>(n);
@@ -398,6 +427,7 @@ int32_t TopicStore::add(std::string_view name, uint16_t flags, uint32_t size,
     int32_t n = insertionPoint(name);
     if (n < 0)
         return kNoTopic;
+    RefreshWhenDone refresh(m_view);
     platform::File& file = *handle();
 
     SpaceManagedArea contents(file, m_dataBase, 0, AreaGrowth::AtFileEnd);
@@ -424,7 +454,6 @@ int32_t TopicStore::add(std::string_view name, uint16_t flags, uint32_t size,
     m_header.spareSlots -= 1;
     StoreRecord rec{*nameOffset, static_cast<uint16_t>(name.size()),       flags,
                     *dataOffset, static_cast<uint32_t>(compressed.size()), size};
-    m_fileSize = file.size();
     if (!writeCounts(file) || !writeRecord(file, n, rec))
         return kNoTopic;
     return n;
@@ -433,6 +462,7 @@ int32_t TopicStore::add(std::string_view name, uint16_t flags, uint32_t size,
 uint16_t TopicStore::remove(std::string_view name) {
     if (!isEditable())
         return kNotRemoved;
+    RefreshWhenDone refresh(m_view);
     int32_t found = find8(name);
     if (found < 0)
         return kNotRemoved;
@@ -460,7 +490,6 @@ uint16_t TopicStore::remove(std::string_view name) {
         return kNotRemoved;
     m_header.topicCount -= 1;
     m_header.spareSlots += 1;
-    m_fileSize = file.size();
     if (!writeCounts(file))
         return kNotRemoved;
     return static_cast<uint16_t>(n);

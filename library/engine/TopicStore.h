@@ -1,13 +1,24 @@
 // The topic store of a title (<dir>/<name>.act): a flat archive of every
 // page, picture and data file of the title, each a zlib stream, found by
-// number (its record's position) or by name. Readers keep only the header
-// and the first-letter table in memory and read records and names from the
-// file on every request; writers (the saved-alerts title) add and remove
-// stored files in place.
+// number (its record's position) or by name. Opening reads the header and
+// the first-letter table (two small reads, whatever the title's size); the
+// first lookup maps the file read-only (a FileView), and from then on
+// records, names and contents are looked up in memory, so a lookup by name
+// makes no system call and no allocation. A file that cannot be mapped is
+// read with one read per record or name instead, with the same answers.
+// Writers (the saved-alerts title) add and remove stored files in place
+// through the file and renew the mapping afterwards.
+//
+// close() drops the handle and the mapping; the next request reopens and
+// maps the file anew, taking its size again. A mapping covers the file as
+// long as it was when mapped: a title replaced by renaming a new file over
+// it leaves the mapped old file whole; truncating the mapped file in place
+// from another process is not guarded against (see FileMapping.h).
 #pragma once
 
-#include "library/engine/ByteReader.h"
+#include "library/engine/FileView.h"
 #include "library/engine/FirstLetterBucket.h"
+#include "library/engine/Inflater.h"
 #include "platform/File.h"
 
 #include <array>
@@ -46,6 +57,12 @@ constexpr uint16_t kNotRemoved = 0xFFFF;
 
 class TopicStore {
 public:
+    // The defaults are what the reader uses; the others are the fallback
+    // and the reference, chosen on purpose by tests, fuzzing and benchmarks.
+    explicit TopicStore(FileViewMapping mapping = FileViewMapping::WhenPossible,
+                        InflateWith inflateWith = InflateWith::Libdeflate)
+        : m_mapping(mapping), m_inflater(inflateWith) {}
+
     // Opens the store at an engine path ("/T/Drug/drug.act"). Fails when the
     // file cannot be opened, is shorter than 5 bytes or its first word cannot
     // be read. ReadWrite is for the writers below.
@@ -55,6 +72,9 @@ public:
 
     // The open handle, reopening the remembered path when it was closed.
     platform::File* handle();
+    // Whether the store is read through a mapping: false when closed, and
+    // before the first lookup after opening.
+    bool isMapped() const { return m_view && m_view->isMapped(); }
 
     const StoreHeader& header() const { return m_header; }
     const std::string& title() const { return m_header.title; }
@@ -112,10 +132,13 @@ public:
     uint16_t remove(std::string_view name);
 
 private:
-    bool readHeader(const platform::File&);
-    // Bounded reads of the open file, checked against its size at opening
-    // (writers refresh it); none when the file cannot be reopened.
-    std::optional<FileRegion> region();
+    bool readHeader(FileView&);
+    // The open file's bytes, reopening the file when it was closed; none
+    // when it cannot be reopened.
+    FileView* view();
+    std::optional<std::string_view> nameOf(FileView&, const StoreRecord&);
+    std::optional<StoreRecord> readSlot(FileView&, uint64_t slot);
+    std::optional<StoreRecord> usedRecord(FileView&, uint32_t n);
     bool isEditable();
     uint64_t recordTableEnd() const;
     uint64_t nameAreaStart() const;
@@ -124,8 +147,9 @@ private:
     bool writeRecord(platform::File&, uint32_t slot, const StoreRecord&);
     bool openSpareSlots(platform::File&);
 
-    std::optional<platform::File> m_file;
-    uint64_t m_fileSize = 0;
+    FileViewMapping m_mapping;
+    Inflater m_inflater;
+    std::optional<FileView> m_view;
     StoreAccess m_access = StoreAccess::Read;
     std::u16string m_path;
     std::u16string m_storeFolder;

@@ -15,9 +15,9 @@ struct StoredFileSpec {
     std::string contents;
     uint16_t flags = 0;
     // When set, stored instead of the compressed contents (a damaged stream).
-    std::optional<std::string> stream;
+    std::optional<std::string> stream = std::nullopt;
     // When set, the size field instead of the contents' length.
-    std::optional<uint32_t> sizeField;
+    std::optional<uint32_t> sizeField = std::nullopt;
 };
 
 struct StoreSpec {

@@ -29,10 +29,6 @@ fixtures::StoreSpec emptyStore() {
     return shape;
 }
 
-std::u16string wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 std::string noise(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
@@ -53,18 +49,22 @@ protected:
         return writer.add(name, flags, uint32_t(contents.size()), std::as_bytes(std::span(stream)));
     }
 
-    // Reopens the file with a fresh reader and checks it holds exactly files.
+    // Reopens the file with fresh readers, mapped and not, and checks that
+    // it holds exactly files.
     void expectStoreHolds(const std::map<std::string, std::string>& files) {
-        TopicStore reader;
-        ASSERT_TRUE(reader.open(kStorePath));
-        ASSERT_EQ(reader.topicCount(), files.size());
-        int32_t n = 0;
-        for (const auto& [name, contents] : files) {
-            SCOPED_TRACE(name.substr(0, 40));
-            EXPECT_EQ(reader.name(n), name);
-            EXPECT_EQ(reader.find8(name), n);
-            EXPECT_EQ(reader.text(n), contents);
-            ++n;
+        for (auto mapping :
+             {engine::FileViewMapping::WhenPossible, engine::FileViewMapping::Never}) {
+            TopicStore reader(mapping);
+            ASSERT_TRUE(reader.open(kStorePath));
+            ASSERT_EQ(reader.topicCount(), files.size());
+            int32_t n = 0;
+            for (const auto& [name, contents] : files) {
+                SCOPED_TRACE(name.substr(0, 40));
+                EXPECT_EQ(reader.name(n), name);
+                EXPECT_EQ(reader.find8(name), n);
+                EXPECT_EQ(reader.text(n), contents);
+                ++n;
+            }
         }
     }
 
@@ -92,6 +92,36 @@ TEST_F(TopicStoreWriterTest, AddsPastTheSpareSlotsAndKeepsEveryFileReadable) {
     ASSERT_TRUE(reader.open(kStorePath));
     EXPECT_EQ(reader.header().spareSlots, 512 + 512 - 600);
     EXPECT_EQ(reader.find(u"Q/page1.htm"), -1);
+}
+
+// The writer reads what it wrote at once, through its own mapping renewed
+// after each edit, while the file grows (more record slots, a larger name
+// area, contents at the end) and shrinks in use.
+TEST_F(TopicStoreWriterTest, WritesAreReadBackThroughTheRenewedMapping) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 700; ++i) {
+        std::string name = std::string(1, "0aZ"[i % 3]) + "/page" + std::to_string(i * 7919 % 700);
+        std::string contents = noise(size_t(50 + i * 3), unsigned(i));
+        int32_t n = add(name, contents);
+        ASSERT_GE(n, 0) << name;
+        files[name] = contents;
+        EXPECT_EQ(writer.find8(name), n);
+        EXPECT_EQ(writer.text(uint32_t(n)), contents);
+        ASSERT_TRUE(writer.isMapped());
+        if (i % 50 == 49) {
+            for (const auto& [earlier, bytes] : files)
+                ASSERT_EQ(writer.text(uint32_t(writer.find8(earlier))), bytes) << earlier;
+        }
+    }
+    for (int i = 0; i < 700; i += 2) {
+        std::string name = files.begin()->first;
+        ASSERT_NE(writer.remove(name), 0xFFFF);
+        files.erase(name);
+        EXPECT_EQ(writer.find8(name), -1);
+    }
+    for (const auto& [name, bytes] : files)
+        ASSERT_EQ(writer.text(uint32_t(writer.find8(name))), bytes) << name;
+    expectStoreHolds(files);
 }
 
 TEST_F(TopicStoreWriterTest, NameAreaGrowsAsFarAsALongNameNeeds) {
@@ -172,8 +202,9 @@ TEST_F(TopicStoreWriterTest, RefusesWhatItCannotEditSafely) {
         ASSERT_TRUE(store.open(kStorePath, c.access));
         std::string stream = fixtures::compressed("new");
         EXPECT_EQ(store.add(c.name, 0, 3, std::as_bytes(std::span(stream))), -1);
-        if (c.name == "New.htm")
+        if (c.name == "New.htm") {
             EXPECT_EQ(store.remove("Old.htm"), 0xFFFF);
+        }
         EXPECT_EQ(device.readFile(kStoreFile), bytes);
     }
 }

@@ -21,13 +21,14 @@
 //                                          each with a zero byte, one free block
 //   dataBase             ...               content area: free-block word 0, then
 //                                          the zlib streams
+//
+// The front (up to the name area) is written last, over zeros written first.
 
 #include "library/engine/make/StoreWriter.h"
 
 #include "library/engine/FirstLetterBucket.h"
-#include "library/engine/make/ByteWriter.h"
-#include "library/engine/make/FreshArea.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -39,11 +40,15 @@ constexpr size_t kHeaderSize = 80;
 constexpr size_t kRecordSize = 20;
 constexpr size_t kBucketCount = kStoreBucketCount;
 
-std::array<uint16_t, kBucketCount> firstLetterTable(const std::vector<StoredFile>& files) {
+size_t nameAreaStart(size_t fileCount) {
+    return kHeaderSize + kRecordSize * (fileCount + StoreWriter::kSpareSlots) + 2 * kBucketCount;
+}
+
+std::array<uint16_t, kBucketCount> firstLetterTable(const std::vector<std::string>& names) {
     std::array<uint16_t, kBucketCount> table;
     table.fill(kEmptyBucket);
-    for (size_t number = files.size(); number-- > 0;) {
-        std::optional<int> bucket = storeBucketOfName(files[number].name);
+    for (size_t number = names.size(); number-- > 0;) {
+        std::optional<int> bucket = storeBucketOfName(names[number]);
         assert(bucket);
         table[size_t(*bucket)] = uint16_t(number);
     }
@@ -65,44 +70,69 @@ void putHeader(ByteWriter& front, const StoreHeaderFields& fields, uint32_t data
     front.putU32BE(topicCount);
 }
 
+void writeBytes(std::ostream& out, std::span<const uint8_t> bytes) {
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void writeZeros(std::ostream& out, size_t count) {
+    static constexpr std::array<uint8_t, 4096> kZeros{};
+    for (size_t chunk; count > 0; count -= chunk) {
+        chunk = std::min(count, kZeros.size());
+        writeBytes(out, std::span(kZeros).first(chunk));
+    }
+}
+
 } // namespace
 
-bool StoreWriter::write(const StoreHeaderFields& fields, const std::vector<StoredFile>& files,
-                        std::ostream& out) {
-    const size_t slotCount = files.size() + kSpareSlots;
-    const size_t nameBase = kHeaderSize + kRecordSize * slotCount + 2 * kBucketCount;
+StoreWriter::StoreWriter(std::ostream& out, const StoreHeaderFields& fields,
+                         const std::vector<std::string>& names)
+    : m_out(out), m_fields(fields), m_names(names) {
+    FreshArea area;
+    m_nameOffsets.reserve(names.size());
+    for (const std::string& name : names)
+        m_nameOffsets.push_back(uint32_t(area.addPiece(name + '\0')));
+    area.endWithFreeSpace(kNameAreaStep);
+    m_nameAreaSize = area.size();
+    m_records.reserve(kRecordSize * (names.size() + kSpareSlots));
 
-    FreshArea names;
+    writeZeros(m_out, nameAreaStart(names.size()));
+    writeBytes(m_out, area.take());
     FreshArea contents;
-    ByteWriter records;
-    for (const StoredFile& file : files) {
-        uint64_t nameOffset = names.addPiece(file.name + '\0');
-        uint64_t dataOffset = contents.addPiece(file.compressed);
-        records.putU32BE(uint32_t(nameOffset));
-        records.putU16BE(uint16_t(file.name.size()));
-        records.putU16BE(file.flags);
-        records.putU32BE(uint32_t(dataOffset));
-        records.putU32BE(uint32_t(file.compressed.size()));
-        records.putU32BE(file.size);
-    }
-    records.putZeros(kRecordSize * kSpareSlots);
-    names.endWithFreeSpace(kNameAreaStep);
+    m_contentSize = contents.size();
+    writeBytes(m_out, contents.take());
+}
 
+void StoreWriter::add(const StoredFile& file) {
+    size_t number = m_records.size() / kRecordSize;
+    assert(number < m_names.size() && file.name == m_names[number]);
+    m_records.putU32BE(m_nameOffsets[number]);
+    m_records.putU16BE(uint16_t(file.name.size()));
+    m_records.putU16BE(file.flags);
+    m_records.putU32BE(uint32_t(m_contentSize));
+    m_records.putU32BE(uint32_t(file.compressed.size()));
+    m_records.putU32BE(file.size);
+    writeBytes(m_out, file.compressed);
+    size_t padding =
+        std::max(file.compressed.size(), FreshArea::kMinimumPiece) - file.compressed.size();
+    writeZeros(m_out, padding);
+    m_contentSize += file.compressed.size() + padding;
+}
+
+bool StoreWriter::finish() {
+    assert(m_records.size() == kRecordSize * m_names.size());
+    const size_t nameBase = nameAreaStart(m_names.size());
     ByteWriter front;
     front.reserve(nameBase);
-    putHeader(front, fields, uint32_t(nameBase + names.size()), uint32_t(files.size()));
-    front.putBytes(records.bytes());
-    for (uint16_t first : firstLetterTable(files))
+    putHeader(front, m_fields, uint32_t(nameBase + m_nameAreaSize), uint32_t(m_names.size()));
+    front.putBytes(m_records.bytes());
+    front.putZeros(kRecordSize * kSpareSlots);
+    for (uint16_t first : firstLetterTable(m_names))
         front.putU16BE(first);
     assert(front.size() == nameBase);
-
-    auto writeAll = [&out](const std::vector<uint8_t>& bytes) {
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
-    writeAll(front.bytes());
-    writeAll(names.take());
-    writeAll(contents.take());
-    return bool(out);
+    m_out.seekp(0);
+    writeBytes(m_out, front.bytes());
+    m_out.seekp(0, std::ios::end);
+    return bool(m_out);
 }
 
 } // namespace engine

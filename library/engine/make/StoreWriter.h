@@ -1,7 +1,15 @@
-// Writes a new topic store (.act): the header, the sorted record table with
-// 512 spare slots, the first-letter table, the name area and the content
-// area, byte for byte as the store reader and the in-place writers expect.
+// Writes a new topic store (.act) while its stored files are still being
+// compressed: the name area is laid out first, from every name, the zlib
+// streams go to the file one by one as they come, and the front (header,
+// record table, first-letter table) is written last, over the room kept for
+// it at the start, once every record is known. Only the names and the
+// records are held in memory, never the contents, so a title of any size is
+// written in little memory. The bytes are those the store reader and the
+// in-place writers expect.
 #pragma once
+
+#include "library/engine/make/ByteWriter.h"
+#include "library/engine/make/FreshArea.h"
 
 #include <cstdint>
 #include <ostream>
@@ -30,10 +38,24 @@ public:
     static constexpr uint16_t kSpareSlots = 512;
     static constexpr size_t kNameAreaStep = 10240;
 
-    // files must be sorted by name in byte order, every name beginning with
-    // a digit or an ASCII letter. Answers false when the stream fails.
-    static bool write(const StoreHeaderFields&, const std::vector<StoredFile>& files,
-                      std::ostream& out);
+    // Starts the store in out, which must be seekable. names are the names
+    // of every file to come, sorted in byte order, each beginning with a
+    // digit or an ASCII letter.
+    StoreWriter(std::ostream& out, const StoreHeaderFields&, const std::vector<std::string>& names);
+
+    // Appends the next stored file; files come in the order of the names.
+    void add(const StoredFile&);
+    // Writes the front once every file is added; false when the stream failed.
+    bool finish();
+
+private:
+    std::ostream& m_out;
+    StoreHeaderFields m_fields;
+    std::vector<std::string> m_names;
+    std::vector<uint32_t> m_nameOffsets;
+    size_t m_nameAreaSize = 0;
+    ByteWriter m_records;
+    uint64_t m_contentSize = 0;
 };
 
 } // namespace engine

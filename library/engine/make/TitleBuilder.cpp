@@ -5,6 +5,7 @@
 #include "library/engine/make/TitleBuilder.h"
 
 #include "library/engine/make/ByteWriter.h"
+#include "library/engine/make/CompressionQueue.h"
 #include "library/engine/make/ContentsWriter.h"
 #include "library/engine/make/IndexWriter.h"
 #include "library/engine/make/PageTabsWriter.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <numeric>
 #include <unordered_map>
 
@@ -42,14 +42,25 @@ std::vector<size_t> nameOrder(const std::vector<SourceFile>& files) {
 }
 
 std::optional<std::vector<uint8_t>> readHostFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0))
+        return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
         return std::nullopt;
     return bytes;
+}
+
+// The bytes of a source file: given, generated, or read from its host path.
+std::optional<std::vector<uint8_t>> sourceBytes(const SourceFile& file) {
+    if (file.bytes)
+        return file.bytes;
+    if (file.generate)
+        return file.generate();
+    return readHostFile(file.hostPath);
 }
 
 // The see-also table that starts a page with flag 0x800: a count, then the
@@ -74,9 +85,7 @@ std::optional<std::vector<uint8_t>> compressed(const std::vector<uint8_t>& bytes
 
 std::optional<StoredFile> storedFile(const SourceFile& file, const Numbers& numbers,
                                      std::string& problem) {
-    std::optional<std::vector<uint8_t>> bytes = file.bytes;
-    if (!bytes)
-        bytes = readHostFile(file.hostPath);
+    std::optional<std::vector<uint8_t>> bytes = sourceBytes(file);
     if (!bytes) {
         problem = "cannot read " + file.hostPath.string() + " (page \"" + file.name + "\")";
         return std::nullopt;
@@ -97,27 +106,6 @@ std::optional<StoredFile> storedFile(const SourceFile& file, const Numbers& numb
         return std::nullopt;
     }
     return StoredFile{file.name, flags, std::move(*stream), uint32_t(bytes->size())};
-}
-
-bool storedFiles(const TitleSource& source, const std::vector<size_t>& order,
-                 const Numbers& numbers, const MakeProgress& progress,
-                 std::vector<StoredFile>& stored, std::string& problem) {
-    uint64_t contentSize = 0;
-    stored.reserve(order.size());
-    for (size_t position : order) {
-        std::optional<StoredFile> file = storedFile(source.files[position], numbers, problem);
-        if (!file)
-            return false;
-        contentSize += std::max<size_t>(file->compressed.size(), 8);
-        if (contentSize > kMax32) {
-            problem = "the compressed files take more than 4 GB, more than a store can address";
-            return false;
-        }
-        stored.push_back(std::move(*file));
-        if (progress)
-            progress(stored.size(), order.size());
-    }
-    return true;
 }
 
 std::vector<IndexEntryToWrite> indexEntries(const SourceIndex& index, const Numbers& numbers) {
@@ -142,13 +130,37 @@ std::vector<ContentsNodeToWrite> contentsNodes(const std::vector<SourceContentsN
     return written;
 }
 
-bool writeStore(const TitleSource& source, const std::vector<StoredFile>& stored,
-                StagingFolder& staging, std::string& problem) {
-    std::string fileName = source.baseName + ".act";
-    std::ofstream out(staging.path() / fileName, std::ios::binary);
+// Compresses the stored files on every core and streams them into the
+// store in name order, telling progress after each.
+bool writeStore(const TitleSource& source, const std::vector<size_t>& order, const Numbers& numbers,
+                const MakeProgress& progress, StagingFolder& staging, std::string& problem) {
+    std::filesystem::path path = staging.path() / (source.baseName + ".act");
+    std::ofstream out(path, std::ios::binary);
+    std::vector<std::string> names;
+    names.reserve(order.size());
+    for (size_t position : order)
+        names.push_back(source.files[position].name);
     StoreHeaderFields fields{source.titleString, source.storeFlags, source.dataDate};
-    if (!StoreWriter::write(fields, stored, out) || !out.flush()) {
-        problem = "cannot write " + (staging.path() / fileName).string();
+    StoreWriter writer(out, fields, names);
+    CompressionQueue queue(order.size(), [&](size_t number, std::string& problem) {
+        return storedFile(source.files[order[number]], numbers, problem);
+    });
+    uint64_t contentSize = 0;
+    for (size_t done = 1; done <= order.size(); ++done) {
+        std::optional<StoredFile> file = queue.next(problem);
+        if (!file)
+            return false;
+        contentSize += std::max<size_t>(file->compressed.size(), 8);
+        if (contentSize > kMax32) {
+            problem = "the compressed files take more than 4 GB, more than a store can address";
+            return false;
+        }
+        writer.add(*file);
+        if (progress)
+            progress(done, order.size());
+    }
+    if (!writer.finish() || !out.flush()) {
+        problem = "cannot write " + path.string();
         return false;
     }
     return true;
@@ -175,9 +187,9 @@ bool writeIndexes(const TitleSource& source, const Numbers& numbers, StagingFold
     return true;
 }
 
-bool writeCompanions(const TitleSource& source, const std::vector<StoredFile>& stored,
-                     const Numbers& numbers, StagingFolder& staging, std::string& problem) {
-    std::vector<std::string> titles(stored.size());
+bool writeCompanions(const TitleSource& source, const Numbers& numbers, StagingFolder& staging,
+                     std::string& problem) {
+    std::vector<std::string> titles(source.files.size());
     for (const SourceFile& file : source.files)
         titles[numbers.at(file.name)] = file.title;
     if (!staging.writeFile(source.baseName + ".ttl",
@@ -218,14 +230,11 @@ bool TitleBuilder::make(const TitleSource& source, const std::filesystem::path& 
     for (size_t number = 0; number < order.size(); ++number)
         numbers.emplace(source.files[order[number]].name, uint16_t(number));
 
-    std::vector<StoredFile> stored;
-    if (!storedFiles(source, order, numbers, progress, stored, problem))
-        return false;
     std::optional<StagingFolder> staging = StagingFolder::create(destination, problem);
     if (!staging)
         return false;
-    return writeStore(source, stored, *staging, problem) &&
-           writeCompanions(source, stored, numbers, *staging, problem) &&
+    return writeStore(source, order, numbers, progress, *staging, problem) &&
+           writeCompanions(source, numbers, *staging, problem) &&
            staging->commit(source.baseName, problem);
 }
 

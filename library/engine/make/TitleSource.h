@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,16 @@ namespace engine {
 
 struct SourceFile {
     std::string name; // stored name, '/'-separated, relative to the title folder
-    // The file's bytes: given here, or read from hostPath when building.
+    // The file's bytes: given here, made by generate (below) when building,
+    // or read from hostPath when building.
     std::optional<std::vector<uint8_t>> bytes;
     std::filesystem::path hostPath;
     uint16_t flags = 0;
     std::string title;                // topic title; empty for none
     std::vector<std::string> seeAlso; // stored names of the see-also table
+    // Makes the bytes when there are none above: generated titles too large
+    // to hold in memory at once.
+    std::function<std::vector<uint8_t>()> generate = nullptr;
 };
 
 struct SourceTerm {
