@@ -84,21 +84,25 @@ std::optional<std::vector<std::string>> splitDevicePath(std::u16string_view devi
     return components;
 }
 
-bool entryExists(const fs::path& path) {
+// A folder's entry that a component names, and whether it is a link.
+struct FoundEntry {
+    std::string name;
+    bool isLink = false;
+};
+
+std::optional<bool> linkStatus(const fs::path& path) {
     struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
+    if (lstat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return S_ISLNK(status.st_mode);
 }
 
-bool isLink(const fs::path& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-// The name of folder's entry that matches name: name itself when it exists,
-// else the smallest name equal to it without regard to case.
-std::optional<std::string> findEntry(const fs::path& folder, const std::string& name) {
-    if (entryExists(folder / name))
-        return name;
+// The entry of folder that matches name: name itself when it exists, else
+// the smallest name equal to it without regard to case. One lstat in the
+// common case of an exact name.
+std::optional<FoundEntry> findEntry(const fs::path& folder, const std::string& name) {
+    if (auto link = linkStatus(folder / name))
+        return FoundEntry{name, *link};
     std::error_code error;
     fs::directory_iterator listing(folder, error);
     if (error)
@@ -110,7 +114,10 @@ std::optional<std::string> findEntry(const fs::path& folder, const std::string& 
         if (equalsIgnoringCase(fromUtf8(candidate), wanted) && (!found || candidate < *found))
             found = candidate;
     }
-    return found;
+    if (!found)
+        return std::nullopt;
+    auto link = linkStatus(folder / *found);
+    return link ? std::optional<FoundEntry>(FoundEntry{*found, *link}) : std::nullopt;
 }
 
 std::optional<fs::path> realPath(const fs::path& path) {
@@ -236,11 +243,11 @@ std::optional<fs::path> Device::resolve(std::u16string_view devicePath, LastLink
     bool existing = true;
     for (size_t i = 0; i < components->size(); ++i) {
         const std::string& component = (*components)[i];
-        std::optional<std::string> found = existing ? findEntry(host, component) : std::nullopt;
+        std::optional<FoundEntry> found = existing ? findEntry(host, component) : std::nullopt;
         existing = found.has_value();
-        host /= found ? *found : component;
+        host /= found ? found->name : component;
         bool last = i + 1 == components->size();
-        if (existing && isLink(host) && (lastLink == LastLink::Followed || !last)) {
+        if (existing && found->isLink && (lastLink == LastLink::Followed || !last)) {
             auto target = realPath(host);
             if (!target || !isInside(*target))
                 return std::nullopt;

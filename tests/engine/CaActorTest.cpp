@@ -68,8 +68,9 @@ TEST(CaActor, LinksResolveAgainstTheLinkBase)
         title.setLinkBase(c.base);
         auto location = title.openDocument(c.link, false);
         EXPECT_EQ(location ? std::optional(location->path()) : std::nullopt, c.resolved);
-        if (location)
+        if (location) {
             EXPECT_EQ(location->titleName(), u"drug");
+        }
     }
 }
 

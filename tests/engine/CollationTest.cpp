@@ -71,8 +71,9 @@ TEST(CollationTest, FoldingOrderIsTransitive) {
             int ab = sign(engine::compare(a, b));
             ASSERT_EQ(ab, -sign(engine::compare(b, a))) << a << " / " << b;
             for (const auto& c : texts) {
-                if (ab < 0 && engine::compare(b, c) < 0)
+                if (ab < 0 && engine::compare(b, c) < 0) {
                     ASSERT_LT(engine::compare(a, c), 0) << a << " < " << b << " < " << c;
+                }
             }
         }
     }

@@ -53,8 +53,9 @@ protected:
         for (int32_t i = 0; i < reader.entryCount(); ++i) {
             auto name = *reader.entryName(i);
             SCOPED_TRACE(name);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(engine::compare(*reader.entryName(i - 1), name), 0);
+            }
             ASSERT_TRUE(expected.count(name));
             EXPECT_EQ(reader.entry(i)->topics, expected.at(name));
             auto found = reader.lookup(platform::fromCodePage1252(name), true);

@@ -52,8 +52,9 @@ TEST(PageVersion, VersionsAreNumberedByAFileNamePrefix) {
         auto read = engine::pageVersionOf(c.page);
         EXPECT_EQ(read.basePage, c.base) << platform::toUtf8(c.page);
         EXPECT_EQ(read.version, c.version) << platform::toUtf8(c.page);
-        if (c.version > 0)
+        if (c.version > 0) {
             EXPECT_EQ(engine::pageVersionPath(c.base, c.version), c.page);
+        }
     }
     EXPECT_EQ(engine::pageVersionPath(u"/T/Drug/0/abc.htm", 0), u"/T/Drug/0/abc.htm");
 }

@@ -249,10 +249,11 @@ TEST_F(TopicStoreTest, HostileNamesNeverLeaveTheTitleFolder) {
     for (const auto& name : {u"../y.htm", u"/etc/y.htm", u"a/../../y.htm", u"..", u""})
         EXPECT_FALSE(store.writeOut(0, std::u16string_view(name)));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(device.root())) {
-        if (entry.is_regular_file())
+        if (entry.is_regular_file()) {
             EXPECT_NE(device.readFile(std::filesystem::relative(entry.path(), device.root())),
                       "escaped")
                 << entry.path();
+        }
     }
 }
 
