@@ -87,6 +87,25 @@ Rect textArea(WindowHandle edit, int lineHeight, const ScreenLayout& layout) {
     return area;
 }
 
+// The strip of a multi-line edit's own scroll bar (WS_VSCROLL) in its
+// client area; empty without one.
+Rect scrollBarStrip(WindowHandle edit, const ScreenLayout& layout) {
+    uint32_t style = windowStyle(edit);
+    if (!isMultiline(style) || !(style & WS_VSCROLL))
+        return {};
+    Rect window = windowRect(edit);
+    int border = style & WS_BORDER ? 1 : 0;
+    int width =
+        std::clamp(layout.scaleX(kSystemScrollBarWidth), 0, std::max(window.width - 2 * border, 0));
+    return {window.width - border - width, border, width, std::max(window.height - 2 * border, 0)};
+}
+
+// The lines as a scroll bar shows them: one position a line, a page the
+// lines shown, the first line shown as the position.
+ScrollInfo lineScrollInfo(size_t lineCount, int visibleLines, size_t firstLine) {
+    return boundedScrollInfo({SIF_ALL, 0, int(lineCount) - 1, visibleLines, int(firstLine), 0});
+}
+
 struct Range {
     size_t start = 0;
     size_t end = 0;
@@ -119,18 +138,18 @@ public:
             selectWordAt(edit, parameterPoint(lParam));
             return 0;
         case WM_MOUSEMOVE:
-            if (m_selecting)
-                moveCaret(edit, offsetAt(edit, parameterPoint(lParam)), true);
+            penMoved(edit, parameterPoint(lParam));
             return 0;
         case WM_LBUTTONUP:
-            if (std::exchange(m_selecting, false))
+            if (std::exchange(m_pen, Pen::Up) != Pen::Up)
                 releaseCapture();
             return 0;
         case WM_SETFOCUS:
             notifyCommand(edit, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            m_selecting = false;
+            if (m_pen == Pen::Selecting)
+                m_pen = Pen::Up;
             m_pendingHigh = 0;
             notifyCommand(edit, EN_KILLFOCUS);
             return 0;
@@ -221,9 +240,20 @@ public:
         node["lineHeight"] = lines.lineHeight();
         node["textRect"] = {origin.x + area.x, origin.y + area.y, area.width, area.height};
         if (isMultiline(style)) {
-            node["firstLine"] = current ? m_firstLine : 0;
+            size_t first = current ? m_firstLine : 0;
+            int visible = std::max(area.height / lines.lineHeight(), 1);
+            node["firstLine"] = first;
             node["lineCount"] = lines.lineCount();
-            node["visibleLines"] = std::max(area.height / lines.lineHeight(), 1);
+            node["visibleLines"] = visible;
+            if (Rect strip = scrollBarStrip(edit, screen); strip.width > 0) {
+                ScrollBarGeometry shown = scrollBarGeometry(
+                    strip.height, strip.width, lineScrollInfo(lines.lineCount(), visible, first),
+                    int(first), screen.scaleY(kMinimumThumb));
+                node["scrollBar"] = {
+                    {"rect", {origin.x + strip.x, origin.y + strip.y, strip.width, strip.height}},
+                    {"arrow", shown.arrow},
+                    {"thumb", {shown.thumbStart, shown.thumbLength}}};
+            }
         }
     }
 
@@ -460,14 +490,65 @@ private:
     }
 
     void penDown(WindowHandle edit, Point point) {
+        if (Rect strip = scrollBarStrip(edit, m_screen); strip.contains(point.x, point.y)) {
+            penOnScrollBar(edit, strip, point.y - strip.y);
+            return;
+        }
         setFocus(edit);
         if (!isWindow(edit))
             return;
         bool extend = MessageQueue::current()->modifiers() & Accelerator::kShift;
         m_goalX.reset();
         moveCaret(edit, offsetAt(edit, point), extend);
-        m_selecting = true;
+        m_pen = Pen::Selecting;
         setCapture(edit);
+    }
+
+    void penMoved(WindowHandle edit, Point point) {
+        if (m_pen == Pen::Selecting) {
+            moveCaret(edit, offsetAt(edit, point), true);
+        } else if (m_pen == Pen::Thumb) {
+            Rect strip = scrollBarStrip(edit, m_screen);
+            setFirstLine(edit, scrollPositionForThumb(stripGeometry(edit, strip), lineScroll(edit),
+                                                      point.y - strip.y - m_thumbGrab));
+        }
+    }
+
+    // A tap on the edit's own scroll bar scrolls its lines as a scroll bar
+    // control's parent would; the thumb is dragged.
+    void penOnScrollBar(WindowHandle edit, const Rect& strip, int along) {
+        ScrollBarGeometry geometry = stripGeometry(edit, strip);
+        int64_t first = int64_t(m_firstLine);
+        switch (scrollBarPartAt(geometry, along)) {
+        case ScrollBarPart::LineUp:
+            setFirstLine(edit, first - 1);
+            return;
+        case ScrollBarPart::LineDown:
+            setFirstLine(edit, first + 1);
+            return;
+        case ScrollBarPart::PageUp:
+            setFirstLine(edit, first - visibleLines(edit));
+            return;
+        case ScrollBarPart::PageDown:
+            setFirstLine(edit, first + visibleLines(edit));
+            return;
+        case ScrollBarPart::Thumb:
+            m_pen = Pen::Thumb;
+            m_thumbGrab = along - geometry.thumbStart;
+            setCapture(edit);
+            return;
+        default:
+            return;
+        }
+    }
+
+    ScrollInfo lineScroll(WindowHandle edit) {
+        return lineScrollInfo(layout(edit).lineCount(), visibleLines(edit), m_firstLine);
+    }
+
+    ScrollBarGeometry stripGeometry(WindowHandle edit, const Rect& strip) {
+        return scrollBarGeometry(strip.height, strip.width, lineScroll(edit), int(m_firstLine),
+                                 m_screen.scaleY(kMinimumThumb));
     }
 
     void selectWordAt(WindowHandle edit, Point point) {
@@ -671,7 +752,9 @@ private:
     size_t m_firstLine = 0;
     int64_t m_limit = kDefaultEditLimit;
     bool m_modified = false;
-    bool m_selecting = false;           // the pen is down, dragging a selection
+    enum class Pen { Up, Selecting, Thumb };
+    Pen m_pen = Pen::Up;                // down, dragging a selection or the scroll bar's thumb
+    int m_thumbGrab = 0;                // where along the thumb the pen holds it
     std::optional<int> m_goalX;         // the x Up and Down keep to
     char16_t m_pendingHigh = 0;         // the first half of a typed surrogate pair
     std::optional<EditLayout> m_layout; // of m_text, for the style and width below

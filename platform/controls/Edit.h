@@ -18,7 +18,8 @@
 // copied or cut); ES_WANTRETURN (in a dialog, Enter makes a new line of a
 // multi-line edit instead of pressing the default button; outside dialogs
 // a multi-line edit always takes Enter); WS_VSCROLL (a multi-line edit
-// keeps room for its scroll bar at the right); WS_BORDER.
+// shows its own scroll bar in a strip at the right, kSystemScrollBarWidth
+// wide); WS_BORDER (a one-pixel frame).
 //
 // The person's input:
 //   - WM_CHAR types a character (replacing the selection); control
@@ -35,7 +36,10 @@
 //     single-line edit.
 //   - a tap takes the focus and puts the caret at the character boundary
 //     nearest the pen (Shift: extends the selection); dragging selects; a
-//     double tap selects the word.
+//     double tap selects the word. On the edit's own scroll bar (the strip
+//     of a WS_VSCROLL multi-line edit) a tap scrolls a line (arrows) or a
+//     screenful (track) and the thumb is dragged, without taking the focus
+//     or moving the caret.
 // What the person changes (typing, deleting, cutting, pasting, clearing)
 // and EM_REPLACESEL send EN_UPDATE then EN_CHANGE to the parent and set the
 // modified flag; what would pass the limit is cut (typing: refused) and
@@ -87,7 +91,10 @@
 // ([start, end]), "caret", "font" ({"face", "size"} in points),
 // "lineHeight" and "textRect" ([x, y, width, height] in screen pixels:
 // where the lines are drawn, one lineHeight apart), and for a multi-line
-// edit "firstLine", "lineCount" and "visibleLines".
+// edit "firstLine", "lineCount" and "visibleLines", with WS_VSCROLL also
+// "scrollBar": {"rect" (screen pixels), "arrow", "thumb" ([start, length]
+// from its top)}, the geometry of a scroll bar (ScrollBar.h) over the
+// lines: one position a line, a page of visibleLines, at firstLine.
 #pragma once
 
 #include "platform/FontFiles.h"

@@ -84,7 +84,6 @@ int scrollPositionForThumb(const ScrollBarGeometry& geometry, const ScrollInfo& 
 namespace {
 
 constexpr uintptr_t kRepeatTimer = 1;
-constexpr int kMinimumThumb = 8; // at 96 dpi
 
 const char* partName(ScrollBarPart part) {
     switch (part) {

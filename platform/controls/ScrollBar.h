@@ -72,8 +72,9 @@ inline constexpr std::chrono::milliseconds kFirstRepeat{400};
 inline constexpr std::chrono::milliseconds kRepeatInterval{100};
 
 // The thickness of the scroll bars windows show beside their content
-// (WS_VSCROLL), at 96 dots per inch.
+// (WS_VSCROLL), and the shortest thumb, at 96 dots per inch.
 inline constexpr int kSystemScrollBarWidth = 13;
+inline constexpr int kMinimumThumb = 8;
 
 struct ScrollInfo {
     uint32_t mask = SIF_ALL;

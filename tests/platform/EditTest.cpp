@@ -469,6 +469,35 @@ TEST_F(MultilineEditTest, ScrollingStaysWithinTheLines) {
     EXPECT_EQ(editLineCount(single), 1);
 }
 
+TEST_F(MultilineEditTest, ItsOwnScrollBarScrollsTheLinesWithoutTakingTheFocus) {
+    // The strip at the right, 13 wide and as high as the edit: arrows of 13,
+    // a track of 12 with the minimum thumb of 8 (3 of 10 lines shown).
+    int height = 3 * lineHeight + 2;
+    int x = 100 - 6;
+    auto tap = [&](int y) {
+        sendMessage(edit, WM_LBUTTONDOWN, 1, pointParameter({x, y}));
+        sendMessage(edit, WM_LBUTTONUP, 0, pointParameter({x, y}));
+    };
+    nlohmann::json strip = described(edit)["scrollBar"];
+    Rect origin = screenRect(edit);
+    EXPECT_EQ(strip["rect"], nlohmann::json({origin.x + 87, origin.y, 13, height}));
+    EXPECT_EQ(strip["thumb"], nlohmann::json({13, 8}));
+
+    tap(height - 3);
+    EXPECT_EQ(firstLine(), 1) << "the down arrow";
+    tap(3);
+    EXPECT_EQ(firstLine(), 0) << "the up arrow";
+    tap(23);
+    EXPECT_EQ(firstLine(), 3) << "the track below the thumb: a page";
+    sendMessage(edit, WM_LBUTTONDOWN, 1, pointParameter({x, 16}));
+    sendMessage(edit, WM_MOUSEMOVE, 1, pointParameter({x, 100}));
+    EXPECT_EQ(firstLine(), 7) << "the thumb dragged to the end";
+    sendMessage(edit, WM_LBUTTONUP, 0, pointParameter({x, 100}));
+    EXPECT_EQ(captureWindow(), 0u);
+    EXPECT_EQ(focusWindow(), 0u);
+    EXPECT_EQ(selection(edit), std::make_pair(0u, 0u)) << "the caret stays";
+}
+
 TEST_F(MultilineEditTest, TheCaretMovesByLinesAndStaysInView) {
     key(edit, VK_DOWN, 4);
     EXPECT_EQ(selection(edit).first, 12u) << "the start of line 5";
