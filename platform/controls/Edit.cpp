@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace platform {
@@ -204,7 +205,8 @@ public:
         case EM_LINESCROLL:
             if (!isMultiline(windowStyle(edit)))
                 return 0;
-            setFirstLine(edit, int64_t(m_firstLine) + lParam);
+            setFirstLine(edit,
+                         int64_t(m_firstLine) + std::clamp<int64_t>(lParam, -INT32_MAX, INT32_MAX));
             return 1;
         case EM_SCROLLCARET:
             scrollToCaret(edit);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 
 namespace platform {
 
@@ -137,6 +138,11 @@ std::optional<uint32_t> keyCode(int64_t key) {
     }
 }
 
+// A message's number as a position: beyond what an int holds, its nearest.
+int asInt(int64_t value) {
+    return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 bool isVertical(WindowHandle bar) {
     return windowStyle(bar) & SBS_VERT;
 }
@@ -152,14 +158,14 @@ public:
             return lParam ? (fillInfo(*reinterpret_cast<ScrollInfo*>(lParam)), 1) : 0;
         case SBM_SETPOS: {
             int previous = m_info.pos;
-            setInfo({SIF_POS, 0, 0, 0, int(wParam), 0});
+            setInfo({SIF_POS, 0, 0, 0, asInt(wParam), 0});
             return previous;
         }
         case SBM_GETPOS:
             return m_info.pos;
         case SBM_SETRANGE: {
             int previous = m_info.pos;
-            setInfo({SIF_RANGE, int(wParam), int(lParam), 0, 0, 0});
+            setInfo({SIF_RANGE, asInt(wParam), asInt(lParam), 0, 0, 0});
             return previous;
         }
         case SBM_GETRANGE:

@@ -451,6 +451,10 @@ TEST_F(MultilineEditTest, ScrollingStaysWithinTheLines) {
     EXPECT_EQ(sendMessage(edit, EM_SCROLL, SB_THUMBTRACK, 0), 0) << "not a scroll command";
     EXPECT_EQ(sendMessage(edit, EM_LINESCROLL, 0, -100), 1);
     EXPECT_EQ(firstLine(), 0);
+    sendMessage(edit, EM_LINESCROLL, 0, INT64_MAX);
+    EXPECT_EQ(firstLine(), 7);
+    sendMessage(edit, EM_LINESCROLL, 0, INT64_MIN);
+    EXPECT_EQ(firstLine(), 0);
     sendMessage(edit, WM_VSCROLL, scrollParameter(SB_THUMBPOSITION, 5), 0);
     EXPECT_EQ(firstLine(), 5);
     sendMessage(edit, WM_VSCROLL, SB_BOTTOM, 0);

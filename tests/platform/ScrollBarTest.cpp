@@ -76,6 +76,9 @@ TEST(ScrollBar, SingleSettersKeepTheOtherFieldsAndTheBounds) {
     EXPECT_EQ(scrollBarPosition(bar), 90);
     EXPECT_EQ(setScrollBarPosition(bar, -7), 90);
     EXPECT_EQ(scrollBarPosition(bar), 0);
+    sendMessage(bar, SBM_SETPOS, (int64_t(1) << 32) + 5, 1);
+    EXPECT_EQ(scrollBarPosition(bar), 90) << "a position past what an int holds is past the end";
+    setScrollBarPosition(bar, 0);
 
     ScrollInfo onlyPage{SIF_PAGE, 0, 0, 30, 0, 0};
     sendMessage(bar, SBM_SETSCROLLINFO, 1, reinterpret_cast<int64_t>(&onlyPage));
