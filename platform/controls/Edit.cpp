@@ -149,8 +149,6 @@ public:
             notifyCommand(edit, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            if (m_pen == Pen::Selecting)
-                m_pen = Pen::Up;
             m_pendingHigh = 0;
             notifyCommand(edit, EN_KILLFOCUS);
             return 0;
