@@ -90,4 +90,8 @@ std::string hostPath(const std::u16string& enginePath) {
     return device().hostPath(enginePath);
 }
 
+void useBenchDevice() {
+    device();
+}
+
 } // namespace bench

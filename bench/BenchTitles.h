@@ -25,4 +25,8 @@ const BenchTitle& realistic(size_t pageCount);
 // The host path of the file at an engine path, to read it behind the engine.
 std::string hostPath(const std::u16string& enginePath);
 
+// Makes the temporary device current without making a title (windows need
+// a device).
+void useBenchDevice();
+
 } // namespace bench

@@ -81,4 +81,18 @@ std::shared_ptr<const Bitmap> imageAt(ImageListHandle list, int index) {
     return found->second.images[size_t(index)];
 }
 
+std::optional<std::vector<std::byte>> imageRequestReply(ImageListHandle list, int index) {
+    auto image = imageAt(list, index);
+    if (!image)
+        return std::nullopt;
+    std::vector<std::byte> reply;
+    reply.reserve(8 + image->rgba.size());
+    for (uint32_t value : {uint32_t(image->width), uint32_t(image->height)})
+        for (int shift = 0; shift < 32; shift += 8)
+            reply.push_back(std::byte((value >> shift) & 0xFF));
+    for (uint8_t byte : image->rgba)
+        reply.push_back(std::byte(byte));
+    return reply;
+}
+
 } // namespace platform

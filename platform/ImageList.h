@@ -8,8 +8,11 @@
 
 #include "platform/Bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -22,5 +25,10 @@ bool destroyImageList(ImageListHandle);
 int addImage(ImageListHandle, const Bitmap&);
 int imageCount(ImageListHandle);
 std::shared_ptr<const Bitmap> imageAt(ImageListHandle, int index);
+
+// The reply to a control's "image" request for picture index of a list:
+// its width and height (4 bytes each, little-endian), then its RGBA bytes;
+// none when the list has no such picture.
+std::optional<std::vector<std::byte>> imageRequestReply(ImageListHandle, int index);
 
 } // namespace platform

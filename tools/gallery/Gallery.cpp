@@ -34,7 +34,7 @@ constexpr const char16_t* kGalleryClass = u"GALLERY";
 constexpr const char16_t* kPanelClass = u"GALLERYPAGE";
 
 // The pages, in the order of the "Page" menu.
-const Page* const kPages[] = {&kBasicPage};
+const Page* const kPages[] = {&kBasicPage, &kInputPage};
 
 enum : int {
     kStatusId = 10,
@@ -181,7 +181,9 @@ void makeMenuBar(WindowHandle window) {
 // A page's panel hands its controls' notifications to the page.
 int64_t panelProcedure(WindowHandle panel, uint32_t message, int64_t wParam, int64_t lParam) {
     size_t page = size_t(controlId(panel) - kFirstPanelId);
-    if ((message == WM_COMMAND || message == WM_NOTIFY) && page < std::size(kPages))
+    bool told = message == WM_COMMAND || message == WM_NOTIFY || message == WM_VSCROLL ||
+                message == WM_HSCROLL;
+    if (told && page < std::size(kPages))
         return kPages[page]->command(panel, message, wParam, lParam);
     return defaultWindowProcedure(panel, message, wParam, lParam);
 }

@@ -12,8 +12,8 @@ namespace gallery {
 struct Page {
     const char16_t* name;
     // Makes the page's controls in panel (its client area is the space
-    // below the status line); command gets the WM_COMMAND and WM_NOTIFY
-    // messages of the page's controls.
+    // below the status line); command gets the WM_COMMAND, WM_NOTIFY,
+    // WM_VSCROLL and WM_HSCROLL messages of the page's controls.
     void (*fill)(platform::WindowHandle panel);
     int64_t (*command)(platform::WindowHandle panel, uint32_t message, int64_t wParam,
                        int64_t lParam);
@@ -28,5 +28,6 @@ platform::WindowHandle addControl(platform::WindowHandle panel, const char16_t* 
                                   platform::Rect rect);
 
 extern const Page kBasicPage;
+extern const Page kInputPage;
 
 } // namespace gallery
