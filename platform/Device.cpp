@@ -131,13 +131,48 @@ fs::path settingsFile(const Device& device) {
     return device.stateFolder() / kSettingsFileName;
 }
 
-nlohmann::json loadSettings(const Device& device) {
-    std::ifstream in(settingsFile(device), std::ios::binary);
+// The settings file as last read, kept while its size and change time stay
+// the same: windows ask for the screen's layout on nearly every message.
+struct SettingsCache {
+    std::mutex mutex;
+    fs::path path;
+    ino_t inode = 0; // a change is a new file renamed into place
+    struct timespec changed {};
+    off_t size = -1;
+    nlohmann::json settings;
+};
+
+SettingsCache& settingsCache() {
+    static SettingsCache* cache = new SettingsCache; // lives until exit
+    return *cache;
+}
+
+nlohmann::json readSettings(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         return nlohmann::json::object();
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     auto settings = nlohmann::json::parse(text, nullptr, false);
     return settings.is_object() ? settings : nlohmann::json::object();
+}
+
+nlohmann::json loadSettings(const Device& device) {
+    fs::path file = settingsFile(device);
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0)
+        return nlohmann::json::object();
+    SettingsCache& cache = settingsCache();
+    std::lock_guard lock(cache.mutex);
+    if (cache.path != file || cache.inode != status.st_ino || cache.size != status.st_size ||
+        cache.changed.tv_sec != status.st_mtim.tv_sec ||
+        cache.changed.tv_nsec != status.st_mtim.tv_nsec) {
+        cache.settings = readSettings(file);
+        cache.path = file;
+        cache.inode = status.st_ino;
+        cache.size = status.st_size;
+        cache.changed = status.st_mtim;
+    }
+    return cache.settings;
 }
 
 // Held while settings are read, changed and written back, so that two
@@ -313,7 +348,7 @@ bool Device::setScreen(const ScreenSettings& screen) {
             return false;
     }
     SettingsLock lock(*this);
-    auto settings = loadSettings(*this);
+    auto settings = readSettings(settingsFile(*this));
     settings["screen"] = {{"width", screen.width},
                           {"height", screen.height},
                           {"dpiX", screen.dpiX},
@@ -343,7 +378,7 @@ bool Device::setInstalledCodePages(const std::vector<int>& pages) {
                     [](int page) { return page < 1 || page > kLargestCodePage; }))
         return false;
     SettingsLock lock(*this);
-    auto settings = loadSettings(*this);
+    auto settings = readSettings(settingsFile(*this));
     settings["codePages"] = pages;
     return saveSettings(*this, settings);
 }

@@ -298,6 +298,14 @@ std::optional<WindowDescription> describeWindow(WindowHandle window) {
     return describeLocal(window);
 }
 
+WindowProcedure setWindowProcedure(WindowHandle window, WindowProcedure procedure) {
+    WindowProcedure previous;
+    registry().change(localWindow(window), [&](WindowRecord& record) {
+        previous = std::exchange(record.procedure, std::move(procedure));
+    });
+    return previous;
+}
+
 std::vector<WindowHandle> ownedPopups(WindowHandle topLevel) {
     topLevel = localWindow(topLevel);
     return topLevel ? registry().ownedBy(topLevel) : std::vector<WindowHandle>{};

@@ -129,6 +129,11 @@ WindowHandle createWindow(const WindowCreation&);
 bool destroyWindow(WindowHandle);
 bool isWindow(WindowHandle);
 
+// Replaces a window's procedure (of this process) and answers the one it
+// had, so that the new procedure can hand on what it does not take (the
+// handheld's subclassing); an empty procedure when there is no such window.
+WindowProcedure setWindowProcedure(WindowHandle, WindowProcedure);
+
 // Pop-ups: the windows a top-level window owns, oldest first (the last is
 // shown on top), and the owner of a window (0 for others).
 std::vector<WindowHandle> ownedPopups(WindowHandle topLevel);
