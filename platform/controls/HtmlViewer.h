@@ -4,13 +4,15 @@
 // to its parent as notifications, and the screen draws the page from the
 // "document" request below, in a sandboxed frame.
 //
-// Messages (answers: 1 done, 0 refused and nothing changed):
+// Messages (answers: 1 done, 0 refused):
 //   DTM_CLEAR                  empties the page; pictures asked for so far
 //                              are forgotten (their answers are ignored).
 //   DTM_ADDTEXT   lParam       8-bit text in code page 1252, zero-terminated;
 //                 wParam       0: HTML; not 0: plain text, shown as written
 //                              (its & < > escaped, each line break a <br>).
-//   DTM_ADDTEXTW               the same with UTF-16 text.
+//   DTM_ADDTEXTW               the same with UTF-16 text. Both answer 0 for no
+//                              text, or when the page is full (HtmlDocument.h)
+//                              and text was dropped.
 //   DTM_ENDOFSOURCE            the page is complete: it is read and shown,
 //                              and the notifications below are raised.
 //   DTM_NAVIGATE  lParam       a UTF-16 URL "file://" + a device path
@@ -70,7 +72,8 @@
 // "state": "waiting"|"shown"|"failed", "width", "height"}]: the bitmap's
 // size when shown, else the page's width and height attributes or null),
 // "zoom", "shrink", "selected" (select all), "scroll" [x, y], "anchor" (the
-// anchor last jumped to, "" once the program scrolled elsewhere),
+// anchor last jumped to, "" once the program or the person scrolled
+// elsewhere),
 // "scrollSet" (moves each time the program scrolls or jumps: the screen
 // then applies "anchor", or "scroll" when there is no anchor) and
 // "generation" (moves whenever the "document" reply or a picture changes:

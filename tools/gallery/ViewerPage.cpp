@@ -14,7 +14,7 @@
 #include "platform/controls/Notify.h"
 #include "platform/controls/VoiceRecorder.h"
 
-#include <iterator>
+#include <span>
 #include <string>
 
 using namespace platform;
