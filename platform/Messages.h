@@ -367,6 +367,10 @@ inline constexpr uint32_t DTM_SELECTALL = WM_USER + 119;
 inline constexpr uint32_t DTM_NAVIGATE = WM_USER + 120;
 inline constexpr uint32_t DTM_GETSCROLLPOS = WM_USER + 121;
 inline constexpr uint32_t DTM_SETSCROLLPOS = WM_USER + 122;
+// Posted by the viewer to itself when the screen taps a link (wParam: the
+// link's number, lParam: the document it was tapped in), so that the
+// hotspot is raised from the viewer's own loop, as a tap would be.
+inline constexpr uint32_t DTM_TAPLINK = WM_USER + 123;
 // Its notifications (WM_NOTIFY codes; the hotspot is the number the reader
 // handles).
 inline constexpr int32_t NM_HOTSPOT = WM_USER + 101;
@@ -382,6 +386,9 @@ inline constexpr uint32_t VRM_PLAY = WM_USER + 202;
 inline constexpr uint32_t VRM_STOP = WM_USER + 203;
 inline constexpr uint32_t VRM_OK = WM_USER + 204;     // finish: keep what was recorded
 inline constexpr uint32_t VRM_CANCEL = WM_USER + 205; // finish: keep nothing
+// Posted by the recorder to itself once a recording was handed to it:
+// raises "started", then "OK" when wParam is 1.
+inline constexpr uint32_t VRM_RECORDED = WM_USER + 206;
 inline constexpr int32_t VRN_RECORDING_STARTED = WM_USER + 301;
 inline constexpr int32_t VRN_OK = WM_USER + 302;
 inline constexpr int32_t VRN_CANCEL = WM_USER + 303;

@@ -4,9 +4,8 @@
 
 #include "platform/ControlRequest.h"
 #include "platform/StationConnection.h"
+#include "platform/StationProtocol.h"
 #include "platform/WindowRegistry.h"
-
-#include <cstring>
 
 namespace platform::screen {
 
@@ -35,13 +34,6 @@ std::optional<nlohmann::json> jsonOf(const std::optional<station::Answer>& answe
     return json;
 }
 
-uint32_t readU32(std::span<const std::byte> bytes, size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value |= std::to_integer<uint32_t>(bytes[at + i]) << (8 * i);
-    return value;
-}
-
 } // namespace
 
 std::optional<nlohmann::json> fetchTree(WindowHandle topLevel, Timeout timeout) {
@@ -55,18 +47,9 @@ std::optional<nlohmann::json> fetchDisplayLists(WindowHandle topLevel, Timeout t
 std::optional<Bitmap> fetchBitmap(WindowHandle topLevel, WindowHandle window, int index,
                                   Timeout timeout) {
     auto answer = ask(RequestKind::Bitmap, window, 0, index, 0, timeout, {}, topLevel);
-    if (!answer || answer->result == 0 || answer->payload.size() < 8)
+    if (!answer || answer->result == 0)
         return std::nullopt;
-    Bitmap bitmap;
-    bitmap.width = int(readU32(answer->payload, 0));
-    bitmap.height = int(readU32(answer->payload, 4));
-    size_t pixels = size_t(bitmap.width) * size_t(bitmap.height) * 4;
-    if (bitmap.width <= 0 || bitmap.height <= 0 || answer->payload.size() - 8 != pixels)
-        return std::nullopt;
-    auto bytes = std::span(answer->payload).subspan(8);
-    bitmap.rgba.resize(pixels);
-    std::memcpy(bitmap.rgba.data(), bytes.data(), pixels);
-    return bitmap;
+    return station::payloadBitmap(answer->payload);
 }
 
 std::optional<uint64_t> fetchGeneration(WindowHandle topLevel, Timeout timeout) {

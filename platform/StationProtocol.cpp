@@ -3,6 +3,7 @@
 #include "platform/StationProtocol.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace platform::station {
@@ -86,6 +87,29 @@ std::u16string payloadText(std::span<const std::byte> bytes) {
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char16_t>(getLittleEndian<uint16_t>(&bytes[2 * i]));
     return text;
+}
+
+std::vector<std::byte> bitmapPayload(const Bitmap& bitmap) {
+    std::vector<std::byte> bytes(8);
+    putLittleEndian(&bytes[0], static_cast<uint32_t>(bitmap.width));
+    putLittleEndian(&bytes[4], static_cast<uint32_t>(bitmap.height));
+    auto pixels = std::as_bytes(std::span(bitmap.rgba));
+    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    return bytes;
+}
+
+std::optional<Bitmap> payloadBitmap(std::span<const std::byte> bytes) {
+    if (bytes.size() < 8)
+        return std::nullopt;
+    uint32_t width = getLittleEndian<uint32_t>(&bytes[0]);
+    uint32_t height = getLittleEndian<uint32_t>(&bytes[4]);
+    // Both below 2^31: the product of the sizes cannot wrap.
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX ||
+        uint64_t(width) * height * 4 != bytes.size() - 8)
+        return std::nullopt;
+    Bitmap bitmap{int(width), int(height), std::vector<uint8_t>(bytes.size() - 8)};
+    std::memcpy(bitmap.rgba.data(), bytes.data() + 8, bitmap.rgba.size());
+    return bitmap;
 }
 
 } // namespace platform::station

@@ -37,6 +37,7 @@
 // most kMaxAnswerPayload), the payload.
 #pragma once
 
+#include "platform/Bitmap.h"
 #include "platform/Window.h"
 
 #include <array>
@@ -93,5 +94,12 @@ std::optional<int64_t> decodeAnswerHeader(std::span<const std::byte, kAnswerHead
 // UTF-16 text as a payload and back (an odd last byte is dropped).
 std::vector<std::byte> textPayload(std::u16string_view);
 std::u16string payloadText(std::span<const std::byte>);
+
+// A picture as a payload (the Bitmap request's answer, and a control's
+// "image" reply): width and height (4 bytes each), then the RGBA pixels.
+// Read back, none unless both sizes are above 0 and the pixels fill the
+// rest exactly.
+std::vector<std::byte> bitmapPayload(const Bitmap&);
+std::optional<Bitmap> payloadBitmap(std::span<const std::byte>);
 
 } // namespace platform::station

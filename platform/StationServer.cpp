@@ -186,15 +186,7 @@ Answer bitmapOf(WindowHandle window, int64_t index) {
     auto list = paintedList(window);
     if (index < 0 || size_t(index) >= list->bitmaps.size())
         return {0, {}};
-    const Bitmap& bitmap = *list->bitmaps[size_t(index)];
-    std::vector<std::byte> payload(8);
-    for (int i = 0; i < 4; ++i) {
-        payload[size_t(i)] = std::byte((uint32_t(bitmap.width) >> (8 * i)) & 0xFF);
-        payload[size_t(4 + i)] = std::byte((uint32_t(bitmap.height) >> (8 * i)) & 0xFF);
-    }
-    auto pixels = std::as_bytes(std::span(bitmap.rgba));
-    payload.insert(payload.end(), pixels.begin(), pixels.end());
-    return {1, std::move(payload)};
+    return {1, station::bitmapPayload(*list->bitmaps[size_t(index)])};
 }
 
 // None for a request that is not answered (Post).

@@ -29,5 +29,6 @@ platform::WindowHandle addControl(platform::WindowHandle panel, const char16_t* 
 
 extern const Page kBasicPage;
 extern const Page kInputPage;
+extern const Page kViewerPage;
 
 } // namespace gallery
