@@ -90,11 +90,11 @@ std::u16string payloadText(std::span<const std::byte> bytes) {
 }
 
 std::vector<std::byte> bitmapPayload(const Bitmap& bitmap) {
-    std::vector<std::byte> bytes(8);
+    std::vector<std::byte> bytes(8 + bitmap.rgba.size());
     putLittleEndian(&bytes[0], static_cast<uint32_t>(bitmap.width));
     putLittleEndian(&bytes[4], static_cast<uint32_t>(bitmap.height));
-    auto pixels = std::as_bytes(std::span(bitmap.rgba));
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    if (!bitmap.rgba.empty())
+        std::memcpy(bytes.data() + 8, bitmap.rgba.data(), bitmap.rgba.size());
     return bytes;
 }
 

@@ -148,7 +148,7 @@ protected:
 TEST_F(HtmlViewerTest, PagesAreBuiltFromPiecesOfEitherWidthAndPlainText) {
     struct Piece {
         std::string narrow; // code page 1252, when wide is empty
-        std::u16string wide;
+        std::u16string wide = {};
         bool plain = false;
     };
     struct Case {

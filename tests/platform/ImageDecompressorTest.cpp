@@ -48,8 +48,9 @@ TEST(ImageDecompressor, ScalesFitsAndComposesOverWhiteAsAsked) {
         EXPECT_EQ(bitmap->width, test.width);
         EXPECT_EQ(bitmap->height, test.height);
         EXPECT_EQ(bitmap->rgba[3], test.alpha);
-        if (test.alpha == 255)
+        if (test.alpha == 255) {
             EXPECT_NEAR(bitmap->rgba[0], 127, 2) << "blue at half over white";
+        }
     }
 }
 
