@@ -379,6 +379,59 @@ TEST_F(ListViewTest, AParentMovingItsWindowOnAKeySeesTheSelectionOnTheNewEntry) 
     EXPECT_EQ(listRowCount(list), 4);
 }
 
+// A parent may change the rows, or destroy the list, while it is told of
+// a change; the list then works on the rows as they are, or stops.
+TEST_F(ListViewTest, AParentChangingTheRowsWhileToldOfAChangeLeavesASoundList) {
+    struct Case {
+        const char* what;
+        int32_t when;
+        bool destroy; // else: the rows are emptied and one row refilled
+        bool selected;
+    };
+    const Case cases[] = {
+        {"emptied before the change", LVN_ITEMCHANGING, false, false},
+        {"emptied after the change", LVN_ITEMCHANGED, false, false},
+        {"emptied on the key", LVN_KEYDOWN, false, true},
+        {"destroyed before the change", LVN_ITEMCHANGING, true, false},
+        {"destroyed on the key", LVN_KEYDOWN, true, false},
+        {"destroyed on the tap", NM_CLICK, true, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        WindowHandle list = makeList(4);
+        setListExtendedStyle(list, 0, LVS_EX_CHECKBOXES);
+        fill(list, 6);
+        selectListRow(list, 5);
+        bool done = false;
+        answer = [&](const NotifyHeader& header) -> int64_t {
+            if (header.code != each.when || done)
+                return 0;
+            done = true;
+            if (each.destroy) {
+                destroyWindow(list);
+            } else {
+                deleteAllListRows(list);
+                insertListRow(list, 0, {u"Only"});
+            }
+            return 0;
+        };
+        press(list, VK_UP);
+        if (isWindow(list)) {
+            tap(list, textOf(list, 0));
+            setListChecked(list, 0, true);
+        }
+        answer = nullptr;
+        ASSERT_TRUE(done);
+        EXPECT_EQ(isWindow(list), !each.destroy);
+        if (!each.destroy) {
+            EXPECT_EQ(listRowCount(list), 1);
+            EXPECT_EQ(listText(list, 0), u"Only");
+            EXPECT_EQ(selectedListRow(list), 0);
+            destroyWindow(list);
+        }
+    }
+}
+
 TEST_F(ListViewTest, EnsureVisibleAndScrollingMoveTheTopTheFewestRows) {
     enum class Move { Show, Scroll };
     struct Case {
