@@ -673,7 +673,7 @@ void TreeView::describe(WindowHandle tree, nlohmann::json& node) const {
     uint32_t style = windowStyle(tree);
     node["items"] = describeItems(0);
     node["count"] = m_items.count();
-    node["rows"] = rows.size();
+    node["rowCount"] = rows.size();
     node["firstVisible"] = firstRow(shape, rows);
     node["visibleCount"] = shape.visibleCount;
     node["rowHeight"] = shape.rowHeight;

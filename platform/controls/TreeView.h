@@ -76,7 +76,7 @@
 //
 // Described ("zento tree" and the screen):
 //   "items": [{"text", "expanded", "selected", "hasChildren", "items": [...]}]
-//     the whole tree, nested; "count"; "rows" (how many items are shown when
+//     the whole tree, nested; "count"; "rowCount" (how many items are shown when
 //     scrolled through: the items of "items" met depth first, entering
 //     only expanded ones); "firstVisible" (the index of the first row shown
 //     among those); "visibleCount"; "rowHeight"; "indent" (pixels per
@@ -89,7 +89,7 @@
 // Control requests (ControlRequest.h; result 1 when done, 0 when not):
 //   "select" {"text": t} (the first item with that text, depth first,
 //     closed levels included) or {"row": n} (the n-th row shown, as in
-//     "rows"), "activate": bool. Without activate: as TVM_SELECTITEM; with
+//     "rowCount"), "activate": bool. Without activate: as TVM_SELECTITEM; with
 //     it: as a tap on the item (focus, NM_CLICK, selection by the person).
 //   "expand" {"text": t} or {"row": n}, "expanded": bool: as a tap on the
 //     item's button when it is not in that state yet; result 1 when it is

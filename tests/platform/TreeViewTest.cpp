@@ -582,7 +582,7 @@ TEST_F(TreeViewTest, AParentChangingTheTreeWhileToldOfAChangeLeavesASoundTree) {
         if (!each.destroy) {
             EXPECT_EQ(treeItemCount(tree), 0);
             EXPECT_EQ(selectedTreeItem(tree), 0u);
-            EXPECT_EQ(described(tree)["rows"], 0);
+            EXPECT_EQ(described(tree)["rowCount"], 0);
             destroyWindow(tree);
         }
         tree = 0;
@@ -701,7 +701,7 @@ TEST_F(TreeViewTest, TheDescriptionAndTheScreensRequestsFollowTheRowsShown) {
         {"text": "C", "expanded": false, "selected": false, "hasChildren": false, "items": []}])");
     EXPECT_EQ(node["items"], expected);
     EXPECT_EQ(node["count"], 6);
-    EXPECT_EQ(node["rows"], 5);
+    EXPECT_EQ(node["rowCount"], 5);
     EXPECT_EQ(node["firstVisible"], 0);
     EXPECT_EQ(node["visibleCount"], 3);
     EXPECT_EQ(node["rowHeight"], rowHeight());

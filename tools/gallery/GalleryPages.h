@@ -28,5 +28,6 @@ platform::WindowHandle addControl(platform::WindowHandle panel, const char16_t* 
                                   platform::Rect rect);
 
 extern const Page kBasicPage;
+extern const Page kListsPage;
 
 } // namespace gallery
