@@ -123,6 +123,7 @@ inline constexpr int32_t NM_RCLICK = -5;
 inline constexpr int32_t NM_SETFOCUS = -7;
 inline constexpr int32_t NM_KILLFOCUS = -8;
 inline constexpr int32_t NM_CUSTOMDRAW = -12;
+inline constexpr int32_t NM_CHAR = -18;
 // The Pocket PC shell's tap-and-hold gesture: list and tree views send it to
 // their parent when the pen is held still on them.
 inline constexpr int32_t GN_CONTEXTMENU = 1000;

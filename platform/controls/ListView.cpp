@@ -255,6 +255,12 @@ int64_t ListView::handleMessage(WindowHandle list, uint32_t message, int64_t wPa
     case WM_KEYDOWN:
         keyDown(list, uint32_t(wParam));
         return 0;
+    case WM_CHAR: {
+        CharNotification typed;
+        typed.character = uint32_t(wParam);
+        notifyParent(list, NM_CHAR, typed);
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SIZE:

@@ -64,6 +64,9 @@
 //     page, Space toggles the focused row's check box, Enter sends
 //     LVN_ITEMACTIVATE. A parent that holds a window of a longer list moves
 //     it on these keys; the control then moves in the rows as they are.
+//   NM_CHAR (CharNotification) for every character typed while the control
+//     has the focus; the control itself does nothing with it (a view that
+//     jumps to the entry nearest a typed character does it here).
 //   LVN_ITEMCHANGING (ListViewNotification: item, oldState, newState,
 //     changed = LVIF_STATE) before any row's state changes, whoever changes
 //     it; a parent answering TRUE refuses the change. LVN_ITEMCHANGED after.

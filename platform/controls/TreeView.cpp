@@ -150,6 +150,12 @@ int64_t TreeView::handleMessage(WindowHandle tree, uint32_t message, int64_t wPa
     case WM_KEYDOWN:
         keyDown(tree, uint32_t(wParam));
         return 0;
+    case WM_CHAR: {
+        CharNotification typed;
+        typed.character = uint32_t(wParam);
+        notifyParent(tree, NM_CHAR, typed);
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SIZE:

@@ -53,6 +53,8 @@
 //     and Page Down by a page less a row, Left closes an open item or goes
 //     to the parent, Right opens a closed item or goes to its first child,
 //     Enter sends NM_RETURN. The selection is scrolled into view.
+//   NM_CHAR (CharNotification) for every character typed while the control
+//     has the focus; the control itself does nothing with it.
 //   TVN_SELCHANGING (a parent answering TRUE keeps the old selection) and
 //     TVN_SELCHANGED: itemOld and itemNew (handle, state, lParam), action
 //     TVC_BYMOUSE (a tap, or the screen's "select" with activate),

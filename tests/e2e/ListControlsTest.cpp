@@ -129,6 +129,20 @@ TEST_F(ListControls, SelectingTapsARowAndKeysMoveTheWindowOfEntriesAtItsEnds) {
                    kIndexList);
     EXPECT_EQ(list["rows"][0]["selected"], true);
 
+    // A typed character selects the entry nearest at or after it.
+    EXPECT_EQ(zento({"type", "3"}).exitCode, 0);
+    list = control(treeWhen([](const nlohmann::json& now) {
+                       return control(now, kIndexList)["rows"][0]["text"][0] == "Entry 30";
+                   }),
+                   kIndexList);
+    EXPECT_EQ(list["rows"][0]["selected"], true);
+    EXPECT_EQ(zento({"type", "9"}).exitCode, 0);
+    list = control(treeWhen([](const nlohmann::json& now) {
+                       return control(now, kIndexList)["rows"][5]["selected"] == true;
+                   }),
+                   kIndexList);
+    EXPECT_EQ(list["rows"][5]["text"][0], "Entry 40") << "past the last entry: the last";
+
     ZentoRun missing = zento({"select", target(kIndexList), "Entry 99"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err,

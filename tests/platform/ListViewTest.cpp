@@ -106,6 +106,9 @@ protected:
         case LVN_KEYDOWN:
             entry.key = reinterpret_cast<const ListViewKeyDown&>(header).key;
             break;
+        case NM_CHAR:
+            entry.key = reinterpret_cast<const CharNotification&>(header).character;
+            break;
         case GN_CONTEXTMENU: {
             const auto& gesture = reinterpret_cast<const GestureNotification&>(header);
             entry.item = int(int64_t(gesture.itemSpec));
@@ -623,6 +626,13 @@ TEST_F(ListViewTest, TapsSelectAndNotifyDoubleTapsActivateAndHoldsOfferTheContex
     heard.clear();
     press(list, VK_RETURN);
     EXPECT_EQ(codes(), (std::vector<int32_t>{LVN_KEYDOWN, LVN_ITEMACTIVATE}));
+
+    // Characters go to the parent, which may jump to an entry; the list
+    // itself moves nothing.
+    heard.clear();
+    sendMessage(list, WM_CHAR, u'w', 0);
+    EXPECT_EQ(heard, std::vector<Heard>{notice(NM_CHAR, -1, 0, 0, u'w')});
+    EXPECT_EQ(selectedListRow(list), 1);
 
     // Below the rows: nothing is selected any more.
     heard.clear();

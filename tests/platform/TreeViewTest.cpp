@@ -134,6 +134,8 @@ protected:
             held = gesture.action;
         } else if (header.code == TVN_KEYDOWN) {
             entry.action = reinterpret_cast<const TreeViewKeyDown&>(header).key;
+        } else if (header.code == NM_CHAR) {
+            entry.action = reinterpret_cast<const CharNotification&>(header).character;
         } else {
             const auto& change = reinterpret_cast<const TreeViewNotification&>(header);
             entry.action = change.action;
@@ -505,6 +507,10 @@ TEST_F(TreeViewTest, KeysWalkTheRowsShownAndOpenAndCloseLevels) {
     press(tree, VK_RETURN);
     EXPECT_EQ(codes(), (std::vector<int32_t>{TVN_KEYDOWN, NM_RETURN}));
     EXPECT_EQ(heard.back().newItem, items["A.2"]);
+    heard.clear();
+    sendMessage(tree, WM_CHAR, u'h', 0);
+    EXPECT_EQ(heard, (std::vector<Heard>{{NM_CHAR, u'h', 0, 0}}));
+    EXPECT_EQ(selectedTreeItem(tree), items["A.2"]) << "the tree itself moves nothing";
 
     // Closing a level that holds the selection moves it to the closed item.
     selectTreeItem(tree, items["A.1"]);

@@ -2,8 +2,10 @@
 //
 //   - an index list (id 30) that holds one screenful of a list of 40
 //     entries and moves that window when Up or Down reaches its first or
-//     last row, or on Home and End, as the reader's index view does; every
-//     third entry has the picture of an entry with several topics;
+//     last row, or on Home and End, as the reader's index view does; a
+//     typed character selects the first entry whose number is at or after
+//     it (the last entry when there is none); every third entry has the
+//     picture of an entry with several topics;
 //   - a list with check boxes (id 31) that allows three checks and refuses
 //     a fourth, as the multi-select search refuses a seventeenth;
 //   - a contents tree (id 32) whose "Cardiology" level is filled when it
@@ -24,6 +26,7 @@
 #include "platform/controls/TapAndHold.h"
 #include "platform/controls/TreeView.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace platform;
@@ -97,8 +100,22 @@ void moveIndexWindow(WindowHandle list, uint32_t key) {
     }
 }
 
+// Shows the entry whose number is nearest at or after a typed character,
+// selected, on the first row when it can be.
+void jumpIndex(WindowHandle list, char16_t typed) {
+    int entry = 0;
+    while (entry < kEntryCount - 1 && entryText(entry).substr(6) < std::u16string(1, typed))
+        ++entry;
+    g_firstEntry = std::min(entry, kEntryCount - listRowsPerPage(list));
+    refillIndex(list);
+    selectListRow(list, entry - g_firstEntry);
+}
+
 int64_t indexNotice(WindowHandle list, const NotifyHeader& header) {
     switch (header.code) {
+    case NM_CHAR:
+        jumpIndex(list, char16_t(reinterpret_cast<const CharNotification&>(header).character));
+        return 0;
     case LVN_KEYDOWN:
         moveIndexWindow(list, reinterpret_cast<const ListViewKeyDown&>(header).key);
         return 0;
