@@ -34,7 +34,9 @@
 //   LVM_DELETEITEM      wParam row. LVM_DELETEALLITEMS.
 //   LVM_GETITEMCOUNT.
 //   LVM_SETITEMSTATE    wParam row (-1: every row), lParam ListViewItem*
-//                       (state, stateMask); false when refused.
+//                       (state, stateMask); false when refused (by the
+//                       parent, or focusing every row, or selecting every
+//                       row with LVS_SINGLESEL).
 //   LVM_GETITEMSTATE    wParam row, lParam mask; the row's state & mask.
 //   LVM_GETNEXTITEM     wParam the row to start after (-1: from the
 //                       first), lParam LVNI_ALL, LVNI_SELECTED or
@@ -73,7 +75,7 @@
 //   NM_CLICK (ListViewNotification: item or -1, subItem, action = the
 //     point) when the pen is lifted after a tap that was not a hold or a
 //     tap on a check box. The tap selected and focused the row when it went
-//     down.
+//     down; a tap below the rows left no row selected.
 //   NM_DBLCLK and then LVN_ITEMACTIVATE (for a row) on a double tap.
 //   GN_CONTEXTMENU (TapAndHold.h; itemSpec = the row or -1) when the pen is
 //     held on the control.
