@@ -28,7 +28,8 @@
 
 namespace platform {
 
-// Who opens or closes an item: the person always tells the parent.
+// Who opens or closes an item: the parent hears of every opening and
+// closing by the person, and of the program's only the first time.
 enum class ExpandedBy { Program, Person };
 
 // The place of an item among the rows shown; -1 when it is not shown.
