@@ -388,16 +388,15 @@ TEST_F(ListViewTest, AParentChangingTheRowsWhileToldOfAChangeLeavesASoundList) {
     struct Case {
         const char* what;
         int32_t when;
-        bool destroy; // else: the rows are emptied and one row refilled
-        bool selected;
+        bool destroy; // else: the rows are refilled, more than there were
     };
     const Case cases[] = {
-        {"emptied before the change", LVN_ITEMCHANGING, false, false},
-        {"emptied after the change", LVN_ITEMCHANGED, false, false},
-        {"emptied on the key", LVN_KEYDOWN, false, true},
-        {"destroyed before the change", LVN_ITEMCHANGING, true, false},
-        {"destroyed on the key", LVN_KEYDOWN, true, false},
-        {"destroyed on the tap", NM_CLICK, true, false},
+        {"refilled before the change", LVN_ITEMCHANGING, false},
+        {"refilled after the change", LVN_ITEMCHANGED, false},
+        {"refilled on the key", LVN_KEYDOWN, false},
+        {"destroyed before the change", LVN_ITEMCHANGING, true},
+        {"destroyed on the key", LVN_KEYDOWN, true},
+        {"destroyed on the tap", NM_CLICK, true},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
@@ -414,12 +413,13 @@ TEST_F(ListViewTest, AParentChangingTheRowsWhileToldOfAChangeLeavesASoundList) {
                 destroyWindow(list);
             } else {
                 deleteAllListRows(list);
-                insertListRow(list, 0, {u"Only"});
+                fill(list, 40, "Refill ");
             }
             return 0;
         };
         press(list, VK_UP);
         if (isWindow(list)) {
+            ensureListRowVisible(list, 0);
             tap(list, textOf(list, 0));
             setListChecked(list, 0, true);
         }
@@ -427,8 +427,8 @@ TEST_F(ListViewTest, AParentChangingTheRowsWhileToldOfAChangeLeavesASoundList) {
         ASSERT_TRUE(done);
         EXPECT_EQ(isWindow(list), !each.destroy);
         if (!each.destroy) {
-            EXPECT_EQ(listRowCount(list), 1);
-            EXPECT_EQ(listText(list, 0), u"Only");
+            EXPECT_EQ(listRowCount(list), 40);
+            EXPECT_EQ(listText(list, 0), u"Refill 0");
             EXPECT_EQ(selectedListRow(list), 0);
             destroyWindow(list);
         }
