@@ -73,6 +73,13 @@ int imageCount(ImageListHandle list) {
     return found == g_lists.end() ? -1 : int(found->second.images.size());
 }
 
+ImageSize imageListSize(ImageListHandle list) {
+    std::lock_guard lock(g_mutex);
+    auto found = g_lists.find(list);
+    return found == g_lists.end() ? ImageSize{}
+                                  : ImageSize{found->second.width, found->second.height};
+}
+
 std::shared_ptr<const Bitmap> imageAt(ImageListHandle list, int index) {
     std::lock_guard lock(g_mutex);
     auto found = g_lists.find(list);

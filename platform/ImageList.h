@@ -24,6 +24,12 @@ bool destroyImageList(ImageListHandle);
 // or -1.
 int addImage(ImageListHandle, const Bitmap&);
 int imageCount(ImageListHandle);
+// The size of the list's pictures; 0 × 0 when there is no such list.
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+ImageSize imageListSize(ImageListHandle);
 std::shared_ptr<const Bitmap> imageAt(ImageListHandle, int index);
 
 // The reply to a control's "image" request for picture index of a list:

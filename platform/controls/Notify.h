@@ -16,6 +16,13 @@ struct NotifyHeader {
     int32_t code = 0;
 };
 
+// NM_CHAR: a character typed while the control had the focus (the
+// handheld's NMCHAR, without the toolbar's item fields).
+struct CharNotification {
+    NotifyHeader header;
+    uint32_t character = 0; // a UTF-16 unit, as WM_CHAR carries it
+};
+
 constexpr int64_t commandParameter(int controlId, uint32_t code) {
     return int64_t((uint32_t(code & 0xFFFF) << 16) | uint32_t(controlId & 0xFFFF));
 }

@@ -34,7 +34,7 @@ constexpr const char16_t* kGalleryClass = u"GALLERY";
 constexpr const char16_t* kPanelClass = u"GALLERYPAGE";
 
 // The pages, in the order of the "Page" menu.
-const Page* const kPages[] = {&kBasicPage, &kInputPage, &kViewerPage};
+const Page* const kPages[] = {&kBasicPage, &kInputPage, &kViewerPage, &kListsPage};
 
 enum : int {
     kStatusId = 10,

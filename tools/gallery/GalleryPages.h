@@ -30,5 +30,6 @@ platform::WindowHandle addControl(platform::WindowHandle panel, const char16_t* 
 extern const Page kBasicPage;
 extern const Page kInputPage;
 extern const Page kViewerPage;
+extern const Page kListsPage;
 
 } // namespace gallery
