@@ -4,7 +4,8 @@
 // menu shows one at a time); what happens is shown in the status line at
 // the top, so that a test can read it.
 //
-//   zento-gallery [--device DIR]
+//   zento-gallery [--device DIR] [--title TEXT]   (the window's title; tests
+//                                                  show hostile titles with it)
 
 #include "tools/gallery/GalleryPages.h"
 
@@ -241,20 +242,25 @@ WindowHandle addControl(WindowHandle panel, const char16_t* className, const cha
 
 int main(int argc, char** argv) {
     setProgramPath(argv[0]);
-    if (argc == 3 && std::strcmp(argv[1], "--device") == 0) {
-        auto device = Device::locate(argv[2]);
-        if (!device) {
-            std::fprintf(stderr, "zento-gallery: cannot open the device %s\n", argv[2]);
+    std::u16string title = u"Control Gallery";
+    for (int k = 1; k < argc; k += 2) {
+        if (k + 1 < argc && std::strcmp(argv[k], "--device") == 0) {
+            auto device = Device::locate(argv[k + 1]);
+            if (!device) {
+                std::fprintf(stderr, "zento-gallery: cannot open the device %s\n", argv[k + 1]);
+                return 1;
+            }
+            Device::setCurrent(*device);
+        } else if (k + 1 < argc && std::strcmp(argv[k], "--title") == 0) {
+            title = fromUtf8(argv[k + 1]);
+        } else {
+            std::fputs("usage: zento-gallery [--device DIR] [--title TEXT]\n", stderr);
             return 1;
         }
-        Device::setCurrent(*device);
-    } else if (argc != 1) {
-        std::fputs("usage: zento-gallery [--device DIR]\n", stderr);
-        return 1;
     }
     registerWindowClass({gallery::kGalleryClass, gallery::galleryProcedure});
     registerWindowClass({gallery::kPanelClass, gallery::panelProcedure});
-    if (!createWindow({gallery::kGalleryClass, u"Control Gallery", WS_VISIBLE})) {
+    if (!createWindow({gallery::kGalleryClass, title, WS_VISIBLE})) {
         std::fputs("zento-gallery: a gallery already runs on the device\n", stderr);
         return 1;
     }

@@ -1,0 +1,23 @@
+// The HTML viewer's document as the screen's frame shows it. The viewer
+// control renders its document as safe HTML (links and images already
+// pointing at capability addresses); the screen adds in front of it the
+// viewer's zoom (text size 0 to 4) and shrink-to-fit as CSS, and a marker
+// at the viewer's scroll position that the frame's address (#zento-scroll)
+// brings into view, so that no script is needed in the frame. The frame's
+// answer forbids every script and sandboxes the document.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace zento::screen {
+
+// The Content-Security-Policy of a viewer's document.
+extern const char* const kViewerDocumentPolicy;
+
+// viewer is the viewer's node in the tree ("zoom", "shrink", "scroll").
+std::string framedDocument(std::string_view document, const nlohmann::json& viewer);
+
+} // namespace zento::screen
