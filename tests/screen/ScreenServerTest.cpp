@@ -277,8 +277,9 @@ TEST_F(ScreenServer, ATapIsSeenByTheWindowAndTheChangeArrivesOnTheEventStream) {
         return box && (*box)["checked"] == true && status && (*status)["text"] == "clicked 12";
     })) << "the check mark and the status line reach the stream";
     stop = true;
-    // A last change ends the reader's wait for the next event.
-    tapAt(*check);
+    // A last change (the push button: a second tap on the check box now
+    // would be a double tap) ends the reader's wait for the next event.
+    tapAt(*childOf(shown["tree"], {500, 11}));
     reader.join();
 }
 
