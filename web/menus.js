@@ -101,7 +101,8 @@ function openMenu(node, view) {
 function messageBox(node, view) {
   const box = element("div", "box node");
   const [x, y, w, h] = node.rect;
-  Object.assign(box.style, { left: `${x}px`, top: `${y}px`, width: `${w}px`, height: `${h}px` });
+  // The box grows when its text needs more room than the device measured.
+  Object.assign(box.style, { left: `${x}px`, top: `${y}px`, width: `${w}px`, minHeight: `${h}px` });
   box.setAttribute("role", "dialog");
   box.setAttribute("aria-modal", "true");
   box.dataset.ownInput = "true";

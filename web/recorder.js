@@ -42,34 +42,46 @@ function downsample(chunks, fromRate) {
   return out;
 }
 
+// Recordings in progress, by recorder handle: they outlive the redraws of
+// the screen, which make the buttons anew.
+const recordings = new Map();
+
+async function startRecording(handle) {
+  const stream = await navigator.mediaDevices.getUserMedia({ audio: true });
+  const context = new AudioContext();
+  const source = context.createMediaStreamSource(stream);
+  const taker = context.createScriptProcessor(4096, 1, 1);
+  const chunks = [];
+  taker.onaudioprocess = (event) => chunks.push(new Float32Array(event.inputBuffer.getChannelData(0)));
+  source.connect(taker);
+  taker.connect(context.destination);
+  recordings.set(handle, { stream, context, chunks });
+}
+
+async function stopRecording(handle, post) {
+  const { stream, context, chunks } = recordings.get(handle);
+  recordings.delete(handle);
+  stream.getTracks().forEach((track) => track.stop());
+  await context.close();
+  post(`/record/${handle}`, wavOf(downsample(chunks, context.sampleRate), RATE));
+}
+
 // A Record/Stop button on a voice recorder's place.
 export function attachRecorder(container, node, post) {
+  const handle = String(node.handle);
   const button = document.createElement("button");
   button.type = "button";
   button.className = "recorder-button";
   button.dataset.ownInput = "true";
-  button.textContent = "Record";
-  let recording = null;
+  button.textContent = recordings.has(handle) ? "Stop" : "Record";
   button.addEventListener("click", async () => {
-    if (recording) {
-      const { stream, context, chunks } = recording;
-      recording = null;
+    if (recordings.has(handle)) {
       button.textContent = "Record";
-      stream.getTracks().forEach((track) => track.stop());
-      await context.close();
-      post(`/record/${node.handle}`, wavOf(downsample(chunks, context.sampleRate), RATE));
-      return;
+      await stopRecording(handle, post);
+    } else {
+      await startRecording(handle);
+      button.textContent = "Stop";
     }
-    const stream = await navigator.mediaDevices.getUserMedia({ audio: true });
-    const context = new AudioContext();
-    const source = context.createMediaStreamSource(stream);
-    const taker = context.createScriptProcessor(4096, 1, 1);
-    const chunks = [];
-    taker.onaudioprocess = (event) => chunks.push(new Float32Array(event.inputBuffer.getChannelData(0)));
-    source.connect(taker);
-    taker.connect(context.destination);
-    recording = { stream, context, chunks };
-    button.textContent = "Stop";
   });
   container.append(button);
 }

@@ -205,7 +205,7 @@ screen.addEventListener("click", (event) => {
 const KEYS = {
   ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Enter: 0x0d, Escape: 0x1b,
   Tab: 0x09, Backspace: 0x08, Delete: 0x2e, Home: 0x24, End: 0x23, PageUp: 0x21, PageDown: 0x22,
-  Shift: 0x10, Control: 0x11, Alt: 0x12, " ": 0x20,
+  Shift: 0x10, Control: 0x11, Alt: 0x12,
 };
 function virtualKey(event) {
   if (event.key in KEYS) return KEYS[event.key];
@@ -217,24 +217,35 @@ function virtualKey(event) {
 function keyTarget(event) {
   return event.target instanceof Element && event.target.closest("#notices, #hardware, select");
 }
+// A key that types a character also goes down and up as its virtual key
+// (letters, digits, space), as the handheld's keyboard driver sends it:
+// a button clicks on Space, an edit takes the character.
+function characterKey(key) {
+  if (key === " ") return 0x20;
+  return /^[a-zA-Z0-9]$/.test(key) ? key.toUpperCase().charCodeAt(0) : 0;
+}
+function isCharacter(event) {
+  return event.key.length === 1 && !event.ctrlKey && !event.altKey;
+}
 document.addEventListener("keydown", (event) => {
   if (keyTarget(event) || event.metaKey) return;
-  const code = virtualKey(event);
-  const printable = event.key.length === 1 && !event.ctrlKey && !event.altKey;
-  if (printable && event.key !== " ") post("/input", { text: event.key });
-  else if (printable) post("/input", { text: " " });
-  else if (code) post("/input", { key: "down", code });
-  else return;
+  if (isCharacter(event)) {
+    const code = characterKey(event.key);
+    if (code) post("/input", { key: "down", code });
+    post("/input", { text: event.key });
+  } else {
+    const code = virtualKey(event);
+    if (!code) return;
+    post("/input", { key: "down", code });
+  }
   event.preventDefault();
 });
 document.addEventListener("keyup", (event) => {
   if (keyTarget(event) || event.metaKey) return;
-  const code = virtualKey(event);
-  const printable = event.key.length === 1 && !event.ctrlKey && !event.altKey;
-  if (code && !printable) {
-    post("/input", { key: "up", code });
-    event.preventDefault();
-  }
+  const code = isCharacter(event) ? characterKey(event.key) : virtualKey(event);
+  if (!code) return;
+  post("/input", { key: "up", code });
+  event.preventDefault();
 });
 
 function hardware(id, body) {

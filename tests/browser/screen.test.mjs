@@ -31,6 +31,7 @@ const children = [];
 let browser;
 let page;
 let address;
+let screenServer;
 const dialogs = [];
 
 function zento(...args) {
@@ -87,7 +88,8 @@ function findNode(node, predicate) {
 before(async () => {
   started("zento-gallery", ["--title", HOSTILE_TITLE]);
   await until(() => tree(), "the gallery");
-  address = await firstLine(started("zento", ["serve", "--port", "0", "--print-url"]));
+  screenServer = started("zento", ["serve", "--port", "0", "--print-url"]);
+  address = await firstLine(screenServer);
   browser = await chromium.launch({
     executablePath: browserPath,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -183,6 +185,18 @@ describe("the screen shows the gallery and takes its input", () => {
   test("the hardware Back button reaches a window that overrides it", async () => {
     await page.getByRole("button", { name: "Back" }).click();
     await until(async () => (await status().textContent()) === "back", "back");
+  });
+
+  test("the page reconnects when the screen starts again", async () => {
+    const port = new URL(address).port;
+    const ended = new Promise((resolve) => screenServer.on("exit", resolve));
+    screenServer.kill("SIGTERM");
+    await ended;
+    screenServer = started("zento", ["serve", "--port", port, "--print-url"]);
+    await firstLine(screenServer);
+    await until(() => page.evaluate(() => !document.body.classList.contains("offline")), "the stream again");
+    await page.getByRole("button", { name: "Push me" }).click();
+    await until(async () => (await status().textContent()) === "pushed", "pushed after the restart");
   });
 
   test("typing goes into the focused edit", async (t) => {

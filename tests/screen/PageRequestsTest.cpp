@@ -109,8 +109,10 @@ TEST(ViewerFrame, ZoomShrinkAndScrollAreAppliedWithoutScript) {
     EXPECT_NE(plain.find("font-size:145%"), std::string::npos) << "zoom is kept within 0 to 4";
     EXPECT_EQ(plain.find("max-width:100%"), std::string::npos);
     EXPECT_NE(plain.find("top:0px"), std::string::npos);
-    EXPECT_NE(std::string(kViewerDocumentPolicy).find("sandbox"), std::string::npos);
-    EXPECT_NE(std::string(kViewerDocumentPolicy).find("script-src 'none'"), std::string::npos);
+    std::string policy = viewerDocumentPolicy("127.0.0.1:8642");
+    EXPECT_EQ(policy.rfind("sandbox;", 0), 0u);
+    EXPECT_NE(policy.find("script-src 'none'"), std::string::npos);
+    EXPECT_NE(policy.find("img-src http://127.0.0.1:8642;"), std::string::npos);
 }
 
 } // namespace

@@ -1,19 +1,11 @@
 // zento serve without a browser: the gallery runs on a test device, the
 // screen serves it, and an HTTP client plays the page (and the intruder).
 
-#include "support/ProgramRunner.h"
-#include "support/TempDevice.h"
+#include "screen/ScreenSession.h"
+
 #include "support/ZentoRunner.h"
 
-#include "platform/ScreenPresence.h"
-
-#include <gtest/gtest.h>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <csignal>
-#include <fstream>
-#include <thread>
 
 using testing_support::builtProgram;
 using testing_support::ProgramRunner;
@@ -43,55 +35,25 @@ protected:
     void SetUp() override {
         gallery = runner.start(builtProgram("zento-gallery"), {});
         ASSERT_TRUE(runner.waitForWindow(u"GALLERY"));
-        server = runner.start(builtProgram("zento"), {"serve", "--port", "0"});
-        for (int attempt = 0; attempt < 500 && !platform::servingScreen(); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        auto address = platform::servingScreen();
-        ASSERT_TRUE(address) << "zento serve announced no address";
-        port = std::stoi(address->substr(address->rfind(':') + 1));
-        std::ifstream tokenFile(device.root() / ".zento" / "screen-token");
-        std::getline(tokenFile, token);
-        ASSERT_EQ(token.size(), 64u);
-        cookie = "zento_screen_" + std::to_string(port) + "=" + token;
-        origin = "http://127.0.0.1:" + std::to_string(port);
+        ASSERT_TRUE(session.start(runner, device)) << "zento serve announced no address";
+        port = session.port;
+        token = session.token;
+        cookie = session.cookie;
+        origin = session.origin;
+        server = session.process;
     }
 
-    httplib::Client client() {
-        httplib::Client made("127.0.0.1", port);
-        made.set_read_timeout(5, 0);
-        made.set_connection_timeout(2, 0);
-        return made;
-    }
-
+    httplib::Client client() { return session.client(); }
     httplib::Result get(const std::string& path, httplib::Headers headers = {}) {
-        headers.emplace("Cookie", cookie);
-        return client().Get(path, headers);
+        return session.get(path, std::move(headers));
     }
-
     httplib::Result post(const std::string& path, const std::string& body,
                          httplib::Headers headers = {}) {
-        headers.emplace("Cookie", cookie);
-        headers.emplace("Origin", origin);
-        return client().Post(path, headers, body, "application/json");
+        return session.post(path, body, std::move(headers));
     }
-
-    nlohmann::json state() {
-        auto answer = get("/state");
-        EXPECT_TRUE(answer && answer->status == 200);
-        return answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json();
-    }
-
-    // The state once it satisfies a condition (the screen learns of a
-    // change when the window's loop goes idle).
+    nlohmann::json state() { return session.state(); }
     nlohmann::json stateWhere(const std::function<bool(const nlohmann::json&)>& condition) {
-        nlohmann::json now;
-        for (int attempt = 0; attempt < 300; ++attempt) {
-            now = state();
-            if (now.is_object() && now["tree"].is_object() && condition(now))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return now;
+        return session.stateWhere(condition);
     }
 
     void tapAt(const nlohmann::json& node) {
@@ -108,6 +70,7 @@ protected:
 
     TempDevice device;
     ProgramRunner runner{device.root()};
+    screen_testing::ScreenSession session;
     ProgramRunner::Started gallery;
     ProgramRunner::Started server;
     int port = 0;

@@ -221,23 +221,34 @@ void ScreenWatcher::refresh() {
 
 void ScreenWatcher::publish(platform::WindowHandle window, uint64_t generation, bool answering,
                             nlohmann::json layout, nlohmann::json tree, nlohmann::json lists) {
+    auto last = current();
     auto state = std::make_shared<ScreenState>();
-    state->sequence = current()->sequence + 1;
     state->window = window;
     state->generation = generation;
     state->answering = answering;
     state->layout = std::move(layout);
     state->tree = std::move(tree);
     state->lists = std::move(lists);
-    nlohmann::json page = {{"sequence", state->sequence}, {"window", window},
-                           {"answering", answering},      {"layout", state->layout},
-                           {"tree", state->tree},         {"lists", state->lists}};
-    state->text = page.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // A change of the process that left this window as it was (a timer, a
+    // window of another thread) is no new state for the page.
+    bool same = last->sequence != 0 && last->window == window && last->answering == answering &&
+                last->layout == state->layout && last->tree == state->tree &&
+                last->lists == state->lists;
+    state->sequence = same ? last->sequence : last->sequence + 1;
+    if (same) {
+        state->text = last->text;
+    } else {
+        nlohmann::json page = {{"sequence", state->sequence}, {"window", window},
+                               {"answering", answering},      {"layout", state->layout},
+                               {"tree", state->tree},         {"lists", state->lists}};
+        state->text = page.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
     {
         std::lock_guard lock(m_mutex);
         m_state = std::move(state);
     }
-    m_changed.notify_all();
+    if (!same)
+        m_changed.notify_all();
 }
 
 void ScreenWatcher::addNotice(nlohmann::json notice) {

@@ -7,9 +7,13 @@
 
 namespace zento::screen {
 
-const char* const kViewerDocumentPolicy =
-    "sandbox; default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; script-src 'none'; "
-    "form-action 'none'; base-uri 'none'; frame-ancestors 'self'";
+std::string viewerDocumentPolicy(std::string_view host) {
+    std::string origin = "http://" + std::string(host);
+    return "sandbox; default-src 'none'; img-src " + origin +
+           "; style-src 'unsafe-inline'; script-src 'none'; form-action 'none'; base-uri 'none'; "
+           "frame-ancestors " +
+           origin;
+}
 
 namespace {
 

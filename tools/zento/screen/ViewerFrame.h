@@ -14,8 +14,11 @@
 
 namespace zento::screen {
 
-// The Content-Security-Policy of a viewer's document.
-extern const char* const kViewerDocumentPolicy;
+// The Content-Security-Policy of a viewer's document served to host (the
+// request's Host, already checked to be loopback): sandboxed, no script,
+// pictures from the screen only. The screen's origin is named as it is,
+// since 'self' of a sandboxed document is an opaque origin.
+std::string viewerDocumentPolicy(std::string_view host);
 
 // viewer is the viewer's node in the tree ("zoom", "shrink", "scroll").
 std::string framedDocument(std::string_view document, const nlohmann::json& viewer);

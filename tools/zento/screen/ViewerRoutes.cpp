@@ -40,7 +40,8 @@ void serveDocument(ScreenServer::Implementation& server, const httplib::Request&
     std::string_view document(reinterpret_cast<const char*>(answer->reply.data()),
                               answer->reply.size());
     response.set_content(framedDocument(document, shown->node), "text/html; charset=utf-8");
-    response.set_header("Content-Security-Policy", kViewerDocumentPolicy);
+    response.set_header("Content-Security-Policy",
+                        viewerDocumentPolicy(request.get_header_value("Host")));
 }
 
 // A link of the document: the frame stays where it is (204) and the viewer
