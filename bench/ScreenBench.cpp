@@ -30,13 +30,17 @@ using namespace platform;
 namespace {
 
 constexpr int kControls = 200;
-constexpr char16_t kBenchClass[] = u"SCREENBENCH";
+// One class per window, so that a child's window never meets the entry
+// of an earlier child's, which the station notices as gone only later.
+constexpr char16_t kLocalClass[] = u"SCREENBENCHLOCAL";
+constexpr char16_t kFetchClass[] = u"SCREENBENCHFETCH";
+constexpr char16_t kTapClass[] = u"SCREENBENCHTAP";
 
 // A window of 200 controls: 100 check boxes and 100 push buttons, 10 to a
 // row of 24 × 13 pixels each.
-WindowHandle makeWindow() {
-    registerWindowClass({kBenchClass, defaultWindowProcedure});
-    WindowHandle window = createWindow({kBenchClass, u"Bench", WS_VISIBLE, {0, 26, 240, 268}});
+WindowHandle makeWindow(const char16_t* className) {
+    registerWindowClass({className, defaultWindowProcedure});
+    WindowHandle window = createWindow({className, u"Bench", WS_VISIBLE, {0, 26, 240, 268}});
     for (int k = 0; k < kControls; ++k) {
         uint32_t kind = k % 2 ? BS_PUSHBUTTON : BS_AUTOCHECKBOX;
         createWindow({kButtonClass,
@@ -61,19 +65,19 @@ void useFreshDevice() {
 // A child process serving the window of 200 controls until it is killed.
 class WindowChild {
 public:
-    WindowChild() {
+    explicit WindowChild(const char16_t* className) {
         m_pid = ::fork();
         if (m_pid == 0) {
             ::alarm(600);
-            makeWindow();
+            makeWindow(className);
             Message message;
             while (getMessage(message))
                 dispatchMessage(message);
             ::_exit(0);
         }
-        for (int attempt = 0; attempt < 500 && !findWindow(kBenchClass, {}); ++attempt)
+        for (int attempt = 0; attempt < 500 && !findWindow(className, {}); ++attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        m_window = findWindow(kBenchClass, {});
+        m_window = findWindow(className, {});
     }
     ~WindowChild() {
         ::kill(m_pid, SIGKILL);
@@ -113,40 +117,12 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
     state.counters["p95_us"] = micros[std::min(micros.size() - 1, micros.size() * 95 / 100)];
 }
 
-void BM_DescribeTree200(benchmark::State& state) {
-    useFreshDevice();
-    static WindowHandle window = makeWindow();
-    size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = describeTree(window)->dump();
-        bytes = text.size();
-        benchmark::DoNotOptimize(text);
-    }
-    state.counters["json_bytes"] = double(bytes);
-}
-BENCHMARK(BM_DescribeTree200)->Unit(benchmark::kMicrosecond);
-
-void BM_FetchTree200(benchmark::State& state) {
-    useFreshDevice();
-    WindowChild child;
-    std::vector<double> micros;
-    for (auto _ : state) {
-        auto began = std::chrono::steady_clock::now();
-        auto tree = screen::fetchTree(child.window(), std::chrono::seconds(2));
-        micros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began)
-                .count());
-        if (!tree)
-            state.SkipWithError("the window did not answer");
-    }
-    reportPercentiles(state, micros);
-}
-BENCHMARK(BM_FetchTree200)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
+// The children fork before this process has windows of its own: a fork
+// copies them, and a child must hold only the windows it makes.
 void BM_TapToNotice(benchmark::State& state) {
     useFreshDevice();
     int notices = bindNotices();
-    WindowChild child;
+    WindowChild child(kTapClass);
     // Check boxes in turn: a second tap at one place within 500 ms would be
     // a double tap.
     auto tree = screen::fetchTree(child.window(), std::chrono::seconds(2));
@@ -174,5 +150,35 @@ void BM_TapToNotice(benchmark::State& state) {
     ::close(notices);
 }
 BENCHMARK(BM_TapToNotice)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FetchTree200(benchmark::State& state) {
+    useFreshDevice();
+    WindowChild child(kFetchClass);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        auto began = std::chrono::steady_clock::now();
+        auto tree = screen::fetchTree(child.window(), std::chrono::seconds(2));
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began)
+                .count());
+        if (!tree)
+            state.SkipWithError("the window did not answer");
+    }
+    reportPercentiles(state, micros);
+}
+BENCHMARK(BM_FetchTree200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DescribeTree200(benchmark::State& state) {
+    useFreshDevice();
+    static WindowHandle window = makeWindow(kLocalClass);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = describeTree(window)->dump();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["json_bytes"] = double(bytes);
+}
+BENCHMARK(BM_DescribeTree200)->Unit(benchmark::kMicrosecond);
 
 } // namespace

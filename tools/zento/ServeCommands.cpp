@@ -59,7 +59,9 @@ int serve(const ServeOptions& options) {
     sigset_t signals = endingSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::string error;
-    auto server = ScreenServer::start({options.port, true}, error);
+    ScreenServer::Options serving;
+    serving.port = options.port;
+    auto server = ScreenServer::start(serving, error);
     if (!server) {
         std::cerr << "zento serve: " << error << "\n";
         return 1;
@@ -80,7 +82,13 @@ int serve(const ServeOptions& options) {
 int shot(const ServeOptions& options) {
     std::signal(SIGPIPE, SIG_IGN);
     std::string error;
-    auto server = ScreenServer::start({0, false}, error);
+    // Its own short-lived screen, which waits longer for a busy window than
+    // the live screen does.
+    ScreenServer::Options picturing;
+    picturing.port = 0;
+    picturing.serveDevice = false;
+    picturing.stateDeadline = std::chrono::seconds(3);
+    auto server = ScreenServer::start(picturing, error);
     if (!server) {
         std::cerr << "zento shot: " << error << "\n";
         return 1;

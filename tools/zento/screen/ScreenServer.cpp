@@ -216,6 +216,7 @@ std::unique_ptr<ScreenServer> ScreenServer::start(const Options& options, std::s
     auto* inside = implementation.get();
     ScreenWatcher::Options watching;
     watching.listenForNotices = options.serveDevice;
+    watching.deadline = options.stateDeadline;
     watching.prepareNotice = [inside](const nlohmann::json& notice) {
         return preparedNotice(inside->capabilities, notice);
     };

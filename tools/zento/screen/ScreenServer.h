@@ -40,6 +40,9 @@ public:
         // wait for their answer from the screen), and take the station's
         // notice socket; `zento shot`'s own short-lived screen does neither.
         bool serveDevice = true;
+        // How long the screen waits for the foreground window's state
+        // before it shows the window as not answering.
+        platform::screen::Timeout stateDeadline{400};
     };
 
     // None, with the reason in error, when it cannot listen or has no token.
