@@ -3,7 +3,10 @@
 
 #include "screen/ScreenSession.h"
 
+#include "platform/ForkedChild.h"
 #include "support/ZentoRunner.h"
+
+#include "platform/Window.h"
 
 #include <csignal>
 
@@ -303,6 +306,34 @@ TEST_F(ScreenServer, AStoppedWindowNeverStallsTheScreen) {
     nlohmann::json back =
         stateWhere([](const nlohmann::json& now) { return now["answering"] == true; });
     EXPECT_EQ(back["answering"], true);
+}
+
+TEST_F(ScreenServer, TheScreenFollowsTheForegroundWindowAndTheScreensSettings) {
+    stateWhere([](const nlohmann::json& now) { return now["tree"]["class"] == "GALLERY"; });
+    // Another program's window comes forward, then the gallery again.
+    testing_support::ForkedChild other([] {
+        platform::registerWindowClass({u"OTHERPROGRAM", platform::defaultWindowProcedure});
+        platform::createWindow({u"OTHERPROGRAM", u"Other", platform::WS_VISIBLE, {0, 26, 240, 268}});
+        platform::Message message;
+        while (platform::getMessage(message))
+            platform::dispatchMessage(message);
+        return 0;
+    });
+    nlohmann::json shown = stateWhere(
+        [](const nlohmann::json& now) { return now["tree"]["class"] == "OTHERPROGRAM"; });
+    EXPECT_EQ(shown["tree"]["text"], "Other");
+    EXPECT_EQ(testing_support::runZento(device, {"front", "GALLERY"}).exitCode, 0);
+    shown = stateWhere([](const nlohmann::json& now) { return now["tree"]["class"] == "GALLERY"; });
+    EXPECT_EQ(shown["tree"]["class"], "GALLERY");
+
+    EXPECT_EQ(testing_support::runZento(device, {"screen", "--width", "480", "--height", "640",
+                                                 "--dpi", "192"})
+                  .exitCode,
+              0);
+    shown = stateWhere([](const nlohmann::json& now) { return now["layout"]["width"] == 480; });
+    EXPECT_EQ(shown["layout"]["height"], 640);
+    EXPECT_EQ(shown["layout"]["dpiY"], 192);
+    EXPECT_EQ(shown["layout"]["navigationBar"], nlohmann::json({0, 0, 480, 52}));
 }
 
 TEST_F(ScreenServer, OneScreenPerDeviceAndItsNoteGoesWithIt) {
