@@ -161,6 +161,18 @@ describe("the screen shows the gallery and takes its input", () => {
     await until(async () => (await page.getByRole("dialog").count()) === 0, "the box to go");
   });
 
+  test("a dialog's controls take the pen and its OK ends it", async () => {
+    await page.getByRole("button", { name: "Options" }).click();
+    await page.getByRole("menuitem", { name: "Dialog" }).click();
+    const dialog = page.getByRole("dialog", { name: "Gallery Dialog" });
+    await dialog.waitFor();
+    const remember = dialog.getByRole("checkbox", { name: "Remember" });
+    await remember.click();
+    await until(() => remember.isChecked(), "the dialog's check box");
+    await dialog.getByRole("button", { name: "OK" }).click();
+    await until(async () => (await status().textContent()) === "dialog: ok", "dialog: ok");
+  });
+
   test("the canvas is drawn from its display list", async () => {
     const state = await page.evaluate(async () => (await fetch("/state")).json());
     const canvasNode = findNode(state.tree, (node) => node.class === "GALLERYCANVAS");
