@@ -313,7 +313,8 @@ TEST_F(ScreenServer, TheScreenFollowsTheForegroundWindowAndTheScreensSettings) {
     // Another program's window comes forward, then the gallery again.
     testing_support::ForkedChild other([] {
         platform::registerWindowClass({u"OTHERPROGRAM", platform::defaultWindowProcedure});
-        platform::createWindow({u"OTHERPROGRAM", u"Other", platform::WS_VISIBLE, {0, 26, 240, 268}});
+        platform::createWindow(
+            {u"OTHERPROGRAM", u"Other", platform::WS_VISIBLE, {0, 26, 240, 268}});
         platform::Message message;
         while (platform::getMessage(message))
             platform::dispatchMessage(message);
@@ -326,8 +327,8 @@ TEST_F(ScreenServer, TheScreenFollowsTheForegroundWindowAndTheScreensSettings) {
     shown = stateWhere([](const nlohmann::json& now) { return now["tree"]["class"] == "GALLERY"; });
     EXPECT_EQ(shown["tree"]["class"], "GALLERY");
 
-    EXPECT_EQ(testing_support::runZento(device, {"screen", "--width", "480", "--height", "640",
-                                                 "--dpi", "192"})
+    EXPECT_EQ(testing_support::runZento(
+                  device, {"screen", "--width", "480", "--height", "640", "--dpi", "192"})
                   .exitCode,
               0);
     shown = stateWhere([](const nlohmann::json& now) { return now["layout"]["width"] == 480; });

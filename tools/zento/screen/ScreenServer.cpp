@@ -29,6 +29,26 @@ std::string addressWithoutToken(const httplib::Request& request) {
     return kept.empty() ? request.path : httplib::append_query_params(request.path, kept);
 }
 
+// The answer to a request that judgeAccess did not let in.
+void refuse(Access access, httplib::Response& response) {
+    struct Refusal {
+        Access access;
+        int status;
+        const char* text;
+    };
+    static constexpr Refusal kRefusals[] = {
+        {Access::ForeignHost, 403, "the Host must be this machine's loopback and the port"},
+        {Access::ForeignOrigin, 403, "changes are taken from the screen's own page only"},
+        {Access::NoToken, 401, "open the address that zento serve --print-url prints"},
+        {Access::WrongToken, 403, "that is not this device's screen token"},
+        {Access::WrongMethod, 405, "only GET and POST are served"},
+    };
+    for (const Refusal& refusal : kRefusals)
+        if (refusal.access == access)
+            return answerText(response, refusal.status, refusal.text);
+    answerText(response, 403, "refused");
+}
+
 // SO_REUSEADDR only: a second screen on the same port must fail to bind.
 void reuseAddressOnly(socket_t socket) {
     int yes = 1;
@@ -116,37 +136,20 @@ ScreenServer::Implementation::admit(const httplib::Request& request, httplib::Re
     std::optional<std::string> addressToken;
     if (request.has_param("token"))
         addressToken = request.get_param_value("token");
-    AskedAccess asked{request.method,
-                      host,
-                      cookie,
-                      origin,
-                      request.has_header("Origin"),
-                      addressToken ? std::optional<std::string_view>(*addressToken) : std::nullopt};
-    switch (judgeAccess(asked, token, port)) {
-    case Access::Allowed:
+    AskedAccess asked{request.method, host, cookie, origin, request.has_header("Origin"), {}};
+    if (addressToken)
+        asked.addressToken = *addressToken;
+    Access access = judgeAccess(asked, token, port);
+    if (access == Access::Allowed)
         return Handled::Unhandled;
-    case Access::TokenTaken:
+    if (access == Access::TokenTaken) {
         response.status = 303;
         response.set_header("Set-Cookie", tokenCookieName(port) + "=" + token +
                                               "; HttpOnly; SameSite=Strict; Path=/; "
                                               "Max-Age=31536000");
         response.set_header("Location", addressWithoutToken(request));
-        return Handled::Handled;
-    case Access::ForeignHost:
-        answerText(response, 403, "the Host must be this machine's loopback and the port");
-        return Handled::Handled;
-    case Access::ForeignOrigin:
-        answerText(response, 403, "changes are taken from the screen's own page only");
-        return Handled::Handled;
-    case Access::NoToken:
-        answerText(response, 401, "open the address that zento serve --print-url prints");
-        return Handled::Handled;
-    case Access::WrongToken:
-        answerText(response, 403, "that is not this device's screen token");
-        return Handled::Handled;
-    case Access::WrongMethod:
-        answerText(response, 405, "only GET and POST are served");
-        return Handled::Handled;
+    } else {
+        refuse(access, response);
     }
     return Handled::Handled;
 }
