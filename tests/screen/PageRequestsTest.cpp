@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using namespace zento::screen;
 using platform::InputKind;
 
@@ -52,6 +56,7 @@ TEST(PageRequests, MalformedBodiesAreRefusedWithAMessage) {
         R"({"key": "held", "code": 13})",
         R"({"text": ""})",
         R"({"back": false})",
+        R"({"back": "yes"})",
     };
     for (const char* body : refused) {
         auto parsed = parseInput(body);
@@ -81,6 +86,10 @@ TEST(PageRequests, MenusAnswersAndControlRequestsAreCheckedField_by_field) {
     ASSERT_TRUE(byText.value);
     EXPECT_EQ(byText.value->request["text"], "Aspirin");
     EXPECT_EQ(byText.value->request["activate"], false);
+    auto oddActivate =
+        parseControl(R"({"window": 42, "action": "select", "row": 1, "activate": "yes"})");
+    ASSERT_TRUE(oddActivate.value) << "a field of another type reads as absent";
+    EXPECT_EQ(oddActivate.value->request["activate"], false);
     auto scroll = parseControl(R"({"window": 7, "action": "scroll", "x": 0, "y": 120})");
     ASSERT_TRUE(scroll.value);
     EXPECT_EQ(scroll.value->request["y"], 120);
@@ -105,7 +114,8 @@ TEST(ViewerFrame, ZoomShrinkAndScrollAreAppliedWithoutScript) {
     EXPECT_NE(framed.find("top:300px"), std::string::npos);
     EXPECT_EQ(framed.find("<script"), std::string::npos);
 
-    std::string plain = framedDocument(document, {{"zoom", 99}, {"scroll", "nowhere"}});
+    std::string plain =
+        framedDocument(document, {{"zoom", 99}, {"scroll", "nowhere"}, {"shrink", "oAAAAAA"}});
     EXPECT_NE(plain.find("font-size:145%"), std::string::npos) << "zoom is kept within 0 to 4";
     EXPECT_EQ(plain.find("max-width:100%"), std::string::npos);
     EXPECT_NE(plain.find("top:0px"), std::string::npos);
@@ -113,6 +123,29 @@ TEST(ViewerFrame, ZoomShrinkAndScrollAreAppliedWithoutScript) {
     EXPECT_EQ(policy.rfind("sandbox;", 0), 0u);
     EXPECT_NE(policy.find("script-src 'none'"), std::string::npos);
     EXPECT_NE(policy.find("img-src http://127.0.0.1:8642;"), std::string::npos);
+}
+
+// Inputs fuzz_screen_requests found mishandled (fuzz/crashes/screen_requests):
+// a field of another type than the one asked for threw out of the parser.
+TEST(PageRequests, FuzzFindingsAreTakenOrRefusedWithoutThrowing) {
+    std::filesystem::path folder =
+        std::filesystem::path(ZENTO_SOURCE_DIR) / "fuzz" / "crashes" / "screen_requests";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        size_t body = 0;
+        for (int line = 0; line < 4 && body != std::string::npos; ++line)
+            body = input.find('\n', body) + 1;
+        std::string_view rest = std::string_view(input).substr(body);
+        EXPECT_NO_THROW({
+            parseInput(rest);
+            parseControl(rest);
+            auto viewer = nlohmann::json::parse(rest.begin(), rest.end(), nullptr, false);
+            if (viewer.is_object())
+                framedDocument(rest, viewer);
+        }) << entry.path();
+    }
 }
 
 } // namespace

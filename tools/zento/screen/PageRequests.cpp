@@ -40,6 +40,13 @@ std::optional<int64_t> integerField(const json& object, const char* name, int64_
     return value;
 }
 
+// True only for a field that is the JSON true (json::value throws when the
+// field is there with another type).
+bool isTrue(const json& object, const char* name) {
+    auto field = object.find(name);
+    return field != object.end() && field->is_boolean() && field->get<bool>();
+}
+
 std::optional<std::string> stringField(const json& object, const char* name) {
     auto field = object.find(name);
     if (field == object.end() || !field->is_string())
@@ -96,7 +103,7 @@ Parsed<std::vector<platform::InputEvent>> parseInput(std::string_view body) {
         return keyInput(*object, *phase);
     if (auto text = stringField(*object, "text"))
         return textInput(*text);
-    if (object->value("back", false) == true)
+    if (isTrue(*object, "back"))
         return {{{{platform::InputKind::Back, {}, 0}}}, {}};
     return refused<std::vector<platform::InputEvent>>("no pen, key, text or back");
 }
@@ -133,7 +140,7 @@ Parsed<ControlAsk> parseControl(std::string_view body) {
             request["text"] = *text;
         else
             return refused<ControlAsk>("select needs a row number or a text");
-        request["activate"] = object->value("activate", false) == true;
+        request["activate"] = isTrue(*object, "activate");
     } else if (*action == "scroll") {
         auto x = integerField(*object, "x", 0, std::numeric_limits<int32_t>::max());
         auto y = integerField(*object, "y", 0, std::numeric_limits<int32_t>::max());

@@ -44,7 +44,9 @@ std::pair<int, int> scrollOf(const nlohmann::json& viewer) {
 
 std::string framedDocument(std::string_view document, const nlohmann::json& viewer) {
     int zoom = std::clamp(integerOf(viewer, "zoom", 2), 0, 4);
-    bool shrink = viewer.value("shrink", false) == true;
+    auto shrinkField = viewer.find("shrink");
+    bool shrink =
+        shrinkField != viewer.end() && shrinkField->is_boolean() && shrinkField->get<bool>();
     auto [x, y] = scrollOf(viewer);
     std::string page = "<!DOCTYPE html><meta charset=\"utf-8\"><style>"
                        "html{font-family:'Liberation Sans',sans-serif;font-size:" +
