@@ -143,6 +143,23 @@ describe("the screen shows the gallery and takes its input", () => {
     await until(async () => (await page.getByRole("menu").count()) === 0, "the menu to close");
   });
 
+  test("an owner-drawn menu entry is drawn from its display lists and chosen", async () => {
+    await page.getByRole("button", { name: "Options" }).click();
+    const drawn = page.getByRole("menuitem", { name: "Drawn" });
+    await drawn.waitFor();
+    const colourAt = () => drawn.evaluate((entry) => {
+      const canvas = entry.querySelector("canvas");
+      const ratio = Number(canvas.dataset.ratio);
+      const [r, g, b] = canvas.getContext("2d").getImageData(2 * ratio, 2 * ratio, 1, 1).data;
+      return `#${[r, g, b].map((c) => c.toString(16).padStart(2, "0")).join("")}`;
+    });
+    await until(async () => (await colourAt()) === "#ffffcc", "the entry drawn as normal");
+    await drawn.hover();
+    await until(async () => (await colourAt()) === "#000080", "the entry drawn as selected");
+    await drawn.click();
+    await until(async () => (await status().textContent()) === "drawn", "drawn");
+  });
+
   test("a tap outside an open menu closes it", async () => {
     await page.getByRole("button", { name: "Page" }).click();
     await page.getByRole("menu").first().waitFor();

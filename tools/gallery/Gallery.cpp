@@ -13,6 +13,7 @@
 #include "platform/Dialog.h"
 #include "platform/MenuBar.h"
 #include "platform/MessageBox.h"
+#include "platform/Paint.h"
 #include "platform/Process.h"
 #include "platform/ScreenLayout.h"
 #include "platform/Text.h"
@@ -49,6 +50,7 @@ enum : uint32_t {
     kDialogCommand = 40101,
     kSizeFirstCommand = 40105, // Largest ... Smallest: 40105 to 40109
     kAboutCommand = 40110,
+    kDrawnCommand = 40111,
     kFirstPageCommand = 40200, // page k: 40200 + k
     kOptionsKey = 41000,
     kPageKey = 41001,
@@ -150,6 +152,9 @@ void command(WindowHandle window, int64_t wParam) {
     case kAboutCommand:
         say(u"about");
         return;
+    case kDrawnCommand:
+        say(u"drawn");
+        return;
     default:
         return;
     }
@@ -168,6 +173,7 @@ void makeMenuBar(WindowHandle window) {
     appendMenu(options, MF_SEPARATOR, 0, u"");
     appendMenu(options, MF_STRING | MF_GRAYED, kAboutCommand, u"Greyed");
     appendMenu(options, MF_STRING, kQuitCommand, u"Quit");
+    appendMenu(options, MF_OWNERDRAW, kDrawnCommand, u"Drawn");
     g_gallery.pageMenu = createPopupMenu();
     for (size_t k = 0; k < std::size(kPages); ++k)
         appendMenu(g_gallery.pageMenu, MF_STRING, kFirstPageCommand + uint32_t(k), kPages[k]->name);
@@ -177,6 +183,21 @@ void makeMenuBar(WindowHandle window) {
                                       {u"About", kAboutCommand, 0}});
     sendMessage(bar, SHCMBM_OVERRIDEKEY, VK_TBACK, 0);
     showWindow(bar, ShowCommand::Show);
+}
+
+// The owner-drawn entry of the Options menu, as the reader draws its own
+// menus: a band of colour with its text, darker when highlighted.
+void measureDrawnEntry(MeasureItem& measure) {
+    ScreenLayout layout = screenLayout();
+    measure.width = layout.scaleX(90);
+    measure.height = layout.scaleY(18);
+}
+
+void drawDrawnEntry(const DrawItem& draw) {
+    bool selected = (draw.state & ODS_SELECTED) != 0;
+    draw.canvas->fillRect(draw.rect, selected ? rgb(0, 0, 128) : rgb(255, 255, 204));
+    draw.canvas->drawText(draw.rect, u"Drawn entry", TextFont{u"Tahoma", 9, true, false},
+                          selected ? rgb(255, 255, 255) : rgb(112, 0, 0), DT_CENTER | DT_VCENTER);
 }
 
 // A page's panel hands its controls' notifications to the page.
@@ -218,6 +239,14 @@ int64_t galleryProcedure(WindowHandle window, uint32_t message, int64_t wParam, 
     case WM_HOTKEY:
         say(u"back");
         return 0;
+    case WM_MEASUREITEM:
+        if (lParam)
+            measureDrawnEntry(*reinterpret_cast<MeasureItem*>(lParam));
+        return 1;
+    case WM_DRAWITEM:
+        if (lParam && reinterpret_cast<DrawItem*>(lParam)->canvas)
+            drawDrawnEntry(*reinterpret_cast<DrawItem*>(lParam));
+        return 1;
     case WM_DESTROY:
         postQuitMessage(0);
         return 0;

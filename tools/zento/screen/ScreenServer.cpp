@@ -112,8 +112,14 @@ ScreenServer::Implementation::Implementation(std::string token, bool serveDevice
 ScreenServer::Implementation::~Implementation() {
     if (watcher)
         watcher->release();
-    for (auto& server : m_servers)
-        server->stop();
+    // httplib's stop() does nothing to a server whose loop has not started
+    // yet, which would then wait in accept() for ever: it is repeated until
+    // every loop has ended.
+    while (m_listening && m_listening->load() > 0) {
+        for (auto& server : m_servers)
+            server->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     for (auto& thread : m_threads)
         thread.join();
     if (serveDevice)
@@ -204,8 +210,12 @@ bool ScreenServer::Implementation::listen(int wantedPort, std::string& error) {
     // A machine without IPv6 loopback is served on 127.0.0.1 alone.
     if (loopback6->bind_to_port("::1", port))
         m_servers.push_back(std::move(loopback6));
+    m_listening = std::make_unique<std::atomic<int>>(int(m_servers.size()));
     for (auto& server : m_servers)
-        m_threads.emplace_back([&server] { server->listen_after_bind(); });
+        m_threads.emplace_back([&server, listening = m_listening.get()] {
+            server->listen_after_bind();
+            listening->fetch_sub(1);
+        });
     return true;
 }
 

@@ -40,6 +40,7 @@ private:
 
     std::vector<std::unique_ptr<httplib::Server>> m_servers;
     std::vector<std::thread> m_threads;
+    std::unique_ptr<std::atomic<int>> m_listening; // loops not yet ended
 };
 
 // The routes of each part of the page.
