@@ -4,7 +4,8 @@
 // menu shows one at a time); what happens is shown in the status line at
 // the top, so that a test can read it.
 //
-//   zento-gallery [--device DIR]
+//   zento-gallery [--device DIR] [--title TEXT]   (the window's title; tests
+//                                                  show hostile titles with it)
 
 #include "tools/gallery/GalleryPages.h"
 
@@ -12,6 +13,7 @@
 #include "platform/Dialog.h"
 #include "platform/MenuBar.h"
 #include "platform/MessageBox.h"
+#include "platform/Paint.h"
 #include "platform/Process.h"
 #include "platform/ScreenLayout.h"
 #include "platform/Text.h"
@@ -48,6 +50,7 @@ enum : uint32_t {
     kDialogCommand = 40101,
     kSizeFirstCommand = 40105, // Largest ... Smallest: 40105 to 40109
     kAboutCommand = 40110,
+    kDrawnCommand = 40111,
     kFirstPageCommand = 40200, // page k: 40200 + k
     kOptionsKey = 41000,
     kPageKey = 41001,
@@ -149,6 +152,9 @@ void command(WindowHandle window, int64_t wParam) {
     case kAboutCommand:
         say(u"about");
         return;
+    case kDrawnCommand:
+        say(u"drawn");
+        return;
     default:
         return;
     }
@@ -167,6 +173,7 @@ void makeMenuBar(WindowHandle window) {
     appendMenu(options, MF_SEPARATOR, 0, u"");
     appendMenu(options, MF_STRING | MF_GRAYED, kAboutCommand, u"Greyed");
     appendMenu(options, MF_STRING, kQuitCommand, u"Quit");
+    appendMenu(options, MF_OWNERDRAW, kDrawnCommand, u"Drawn");
     g_gallery.pageMenu = createPopupMenu();
     for (size_t k = 0; k < std::size(kPages); ++k)
         appendMenu(g_gallery.pageMenu, MF_STRING, kFirstPageCommand + uint32_t(k), kPages[k]->name);
@@ -176,6 +183,21 @@ void makeMenuBar(WindowHandle window) {
                                       {u"About", kAboutCommand, 0}});
     sendMessage(bar, SHCMBM_OVERRIDEKEY, VK_TBACK, 0);
     showWindow(bar, ShowCommand::Show);
+}
+
+// The owner-drawn entry of the Options menu, as the reader draws its own
+// menus: a band of colour with its text, darker when highlighted.
+void measureDrawnEntry(MeasureItem& measure) {
+    ScreenLayout layout = screenLayout();
+    measure.width = layout.scaleX(90);
+    measure.height = layout.scaleY(18);
+}
+
+void drawDrawnEntry(const DrawItem& draw) {
+    bool selected = (draw.state & ODS_SELECTED) != 0;
+    draw.canvas->fillRect(draw.rect, selected ? rgb(0, 0, 128) : rgb(255, 255, 204));
+    draw.canvas->drawText(draw.rect, u"Drawn entry", TextFont{u"Tahoma", 9, true, false},
+                          selected ? rgb(255, 255, 255) : rgb(112, 0, 0), DT_CENTER | DT_VCENTER);
 }
 
 // A page's panel hands its controls' notifications to the page.
@@ -219,6 +241,14 @@ int64_t galleryProcedure(WindowHandle window, uint32_t message, int64_t wParam, 
     case WM_HOTKEY:
         say(u"back");
         return 0;
+    case WM_MEASUREITEM:
+        if (lParam)
+            measureDrawnEntry(*reinterpret_cast<MeasureItem*>(lParam));
+        return 1;
+    case WM_DRAWITEM:
+        if (lParam && reinterpret_cast<DrawItem*>(lParam)->canvas)
+            drawDrawnEntry(*reinterpret_cast<DrawItem*>(lParam));
+        return 1;
     case WM_DESTROY:
         postQuitMessage(0);
         return 0;
@@ -243,20 +273,25 @@ WindowHandle addControl(WindowHandle panel, const char16_t* className, const cha
 
 int main(int argc, char** argv) {
     setProgramPath(argv[0]);
-    if (argc == 3 && std::strcmp(argv[1], "--device") == 0) {
-        auto device = Device::locate(argv[2]);
-        if (!device) {
-            std::fprintf(stderr, "zento-gallery: cannot open the device %s\n", argv[2]);
+    std::u16string title = u"Control Gallery";
+    for (int k = 1; k < argc; k += 2) {
+        if (k + 1 < argc && std::strcmp(argv[k], "--device") == 0) {
+            auto device = Device::locate(argv[k + 1]);
+            if (!device) {
+                std::fprintf(stderr, "zento-gallery: cannot open the device %s\n", argv[k + 1]);
+                return 1;
+            }
+            Device::setCurrent(*device);
+        } else if (k + 1 < argc && std::strcmp(argv[k], "--title") == 0) {
+            title = fromUtf8(argv[k + 1]);
+        } else {
+            std::fputs("usage: zento-gallery [--device DIR] [--title TEXT]\n", stderr);
             return 1;
         }
-        Device::setCurrent(*device);
-    } else if (argc != 1) {
-        std::fputs("usage: zento-gallery [--device DIR]\n", stderr);
-        return 1;
     }
     registerWindowClass({gallery::kGalleryClass, gallery::galleryProcedure});
     registerWindowClass({gallery::kPanelClass, gallery::panelProcedure});
-    if (!createWindow({gallery::kGalleryClass, u"Control Gallery", WS_VISIBLE})) {
+    if (!createWindow({gallery::kGalleryClass, title, WS_VISIBLE})) {
         std::fputs("zento-gallery: a gallery already runs on the device\n", stderr);
         return 1;
     }

@@ -21,5 +21,6 @@ void addTitleBuildCommands(CLI::App& app, CommandAction& chosen);
 void addTitleCommands(CLI::App& app, CommandAction& chosen);
 void addCheckCommands(CLI::App& app, CommandAction& chosen);
 void addScreenCommands(CLI::App& app, CommandAction& chosen);
+void addServeCommands(CLI::App& app, CommandAction& chosen);
 
 } // namespace zento

@@ -30,6 +30,7 @@ int run(int argc, char** argv)
     zento::addTitleCommands(app, chosen);
     zento::addCheckCommands(app, chosen);
     zento::addScreenCommands(app, chosen);
+    zento::addServeCommands(app, chosen);
 
     CLI11_PARSE(app, argc, argv);
 
