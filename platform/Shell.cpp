@@ -19,11 +19,11 @@ std::atomic<bool> g_waitCursor{false};
 } // namespace
 
 bool openInBrowser(std::u16string_view address) {
-    return askScreen({{"open", toUtf8(address)}});
+    return askScreen({{"notice", "open"}, {"address", toUtf8(address)}});
 }
 
 bool playSound(std::u16string_view devicePath) {
-    return askScreen({{"play", toUtf8(devicePath)}});
+    return askScreen({{"notice", "play"}, {"path", toUtf8(devicePath)}});
 }
 
 bool returnToPreviousProgram() {

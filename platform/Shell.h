@@ -7,7 +7,8 @@
 //     front before;
 //   - the wait cursor is shown on the screen while a program is busy.
 // Requests to the screen go as JSON datagrams on the station's screen
-// socket (ChangeNotice.h): {"open": ADDRESS} and {"play": DEVICE-PATH}.
+// socket (ChangeNotice.h): {"notice": "open", "address": ADDRESS} and
+// {"notice": "play", "path": DEVICE-PATH}.
 // They answer false when no screen serves the device.
 #pragma once
 

@@ -108,6 +108,13 @@ after(async () => {
   rmSync(device, { recursive: true, force: true });
 });
 
+// Shows a page of the gallery through its "Page" soft key.
+async function showPage(name) {
+  await page.getByRole("button", { name: "Page" }).click();
+  await page.getByRole("menuitemcheckbox", { name }).or(page.getByRole("menuitem", { name })).click();
+  await until(async () => (await status().textContent()) === "page: " + name, "page " + name);
+}
+
 describe("the screen shows the gallery and takes its input", () => {
   test("the address loses its token and the page keeps working on the cookie", async () => {
     assert.equal(new URL(page.url()).searchParams.has("token"), false);
@@ -228,27 +235,32 @@ describe("the screen shows the gallery and takes its input", () => {
     await until(async () => (await status().textContent()) === "pushed", "pushed after the restart");
   });
 
-  test("typing goes into the focused edit", async (t) => {
-    if (!findNode(tree(), (node) => node.class === "EDIT")) return t.skip("no edit in the gallery yet");
+  test("typing goes into the focused edit", async () => {
+    await showPage("Input");
+    assert.ok(findNode(tree(), (node) => node.class === "EDIT" && node.visible), "the edit is shown");
     const edit = page.locator('[data-class="EDIT"] .edit').first();
     await edit.click();
     await page.keyboard.type("Dose 5");
     await until(async () => (await edit.inputValue()).includes("Dose 5"), "the typed text");
   });
 
-  test("a list row is chosen by a tap", async (t) => {
+  test("a list row is chosen by a tap", async () => {
+    await showPage("Lists");
     const list = findNode(tree(), (node) => node.class === "SysListView32" && (node.rows || []).length > 1);
-    if (!list) return t.skip("no list view in the gallery yet");
+    assert.ok(list, "the list is shown");
     const row = page.getByRole("row", { name: list.rows[1].text[0] });
     await row.click();
     await until(async () => (await row.getAttribute("aria-selected")) === "true", "the row selected");
   });
 
-  test("a link of the HTML viewer tells its target exactly as written", async (t) => {
+  test("a link of the HTML viewer tells its target exactly as written", async () => {
+    await showPage("Viewer");
     const viewer = findNode(tree(), (node) => node.class === "DISPLAYCLASS" && (node.links || []).length);
-    if (!viewer) return t.skip("no HTML viewer in the gallery yet");
+    assert.ok(viewer, "the viewer is shown");
     const frame = page.frameLocator(`#frames iframe[data-handle="${viewer.handle}"]`);
-    await frame.locator("a").first().click();
+    // A click event on the link itself: the frame's zoom and the screen's
+    // scaling leave the pointer's hit test to chromium, not to this test.
+    await frame.locator("a").first().dispatchEvent("click");
     await until(async () => (await status().textContent()).includes(viewer.links[0]), "the hotspot");
     const image = frame.locator("img").first();
     if (await image.count()) await until(() => image.evaluate((img) => img.naturalWidth > 0), "the image");

@@ -285,7 +285,8 @@ TEST_F(VoiceRecorderTest, PlayingAsksTheScreenForTheRecordingsLength) {
     EXPECT_EQ(sendMessage(m_recorder, VRM_PLAY, 0, 0), 1);
     auto requests = screen.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0], nlohmann::json({{"play", "\\T\\Drug\\Aspirin.wav"}}));
+    EXPECT_EQ(requests[0],
+              nlohmann::json({{"notice", "play"}, {"path", "\\T\\Drug\\Aspirin.wav"}}));
     EXPECT_EQ(described()["state"], "playing");
     EXPECT_EQ(described()["buttons"][2]["enabled"], true) << "stop";
     std::string state;

@@ -110,8 +110,9 @@ bool takePicture(const PagePicture& picture, std::string& error) {
         error = pid > 0 ? "chromium did not finish in time" : "cannot start chromium";
         return false;
     }
-    if (*status != 0 || !std::filesystem::exists(picture.file)) {
-        error = "chromium wrote no picture (exit " + std::to_string(*status) + ")";
+    int exitCode = *status;
+    if (exitCode != 0 || !std::filesystem::exists(picture.file)) {
+        error = "chromium wrote no picture (exit " + std::to_string(exitCode) + ")";
         return false;
     }
     return true;
